@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/sim_desktop.h"
+#include "platform/sim/sim_desktop.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 // The simulated desktop: window-manager behaviour kept to what the program can
 // observe through its services.
-#include "platform/sim_desktop.h"
+#include "platform/sim/sim_desktop.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -349,11 +349,9 @@ BOOL SimDesktop::ShowWindow(HWND hWnd, int nCmdShow) {
     return wasVisible;
 }
 
-#ifndef _WIN32
 DesktopServices& DefaultDesktop() {
     static SimDesktop empty;
     return empty;
 }
-#endif
 
 }  // namespace qv
