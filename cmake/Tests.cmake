@@ -10,7 +10,7 @@ if(NOT WIN32)
   target_link_libraries(unit_tests PRIVATE quorvel_core GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
   include(cmake/Fuzz.cmake OPTIONAL)
-else()
+elseif(CMAKE_CROSSCOMPILING_EMULATOR)
   # GoogleTest from Debian's sources, built with the cross compiler.
   set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)

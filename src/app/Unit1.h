@@ -5,12 +5,10 @@
 #include "platform/wintypes.h"
 #include "vcl/Forms.h"
 
-using qv::HWND;
-
 // The program-wide list of target windows, bottom of the Z-order first. Every
 // command refills it for itself through CollectWindows; nothing is cached.
 constexpr int kWindowListCapacity = 100;
-extern HWND WindowList[kWindowListCapacity];
+extern qv::HWND WindowList[kWindowListCapacity];
 
 class TForm1 : public TForm {
 public:
@@ -36,10 +34,10 @@ public:
 
     // --- window collection (Unit6) -----------------------------------------
     int CollectWindows(bool skipMinimized);
-    bool IsToolWindow(HWND hWnd);
-    bool IsMinimizedWindow(HWND hWnd);
-    bool IsMaximizedWindow(HWND hWnd);
-    int WindowArea(HWND hWnd);
+    bool IsToolWindow(qv::HWND hWnd);
+    bool IsMinimizedWindow(qv::HWND hWnd);
+    bool IsMaximizedWindow(qv::HWND hWnd);
+    int WindowArea(qv::HWND hWnd);
 
     // --- bulk window commands (Unit6) --------------------------------------
     void CloseAllWindows();
@@ -54,7 +52,7 @@ public:
     void MinimizeTopWindow();
 
     // --- resizing (Unit6) ---------------------------------------------------
-    bool ResizeWindow(HWND hWnd, int width, int height);
+    bool ResizeWindow(qv::HWND hWnd, int width, int height);
     void ResizeAllWindows(int width, int height);
 
     // --- arrangements (Unit4) -----------------------------------------------

@@ -1,0 +1,65 @@
+# Quorvel: the commands a newcomer needs. Each installs what is missing first.
+#   make test   build everything and run every test (Linux, sanitizers, Wine)
+#   make run    start Quorvel.exe under Wine (or a scripted demo without a display)
+#   make bench  build and run the benchmarks, print one table
+#   make fuzz   run the fuzz targets for a while
+.PHONY: all setup build build-linux build-asan build-windows build-windows64 test test-linux test-asan \
+        test-windows test-fuzz run bench fuzz clean
+
+JOBS ?= $(shell nproc)
+CTEST_FLAGS = --output-on-failure -j $(JOBS)
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: build-linux build-asan build-windows build-windows64
+
+build-linux: setup
+	@cmake --preset linux >/dev/null
+	@cmake --build build/linux -j $(JOBS)
+
+build-asan: setup
+	@cmake --preset linux-asan >/dev/null
+	@cmake --build build/linux-asan -j $(JOBS)
+
+build-windows: setup
+	@cmake --preset windows >/dev/null
+	@cmake --build build/windows -j $(JOBS)
+
+build-windows64: setup
+	@cmake --preset windows64 >/dev/null
+	@cmake --build build/windows64 -j $(JOBS)
+
+test: build
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz
+	@echo "make test: all suites passed"
+
+test-linux:
+	@echo "== unit tests (native)"
+	@cd build/linux && ctest $(CTEST_FLAGS)
+
+test-asan:
+	@echo "== unit tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+	@cd build/linux-asan && ctest $(CTEST_FLAGS)
+
+# Wine tests share one display and one Wine prefix, so they run one at a time.
+test-windows:
+	@echo "== Windows-side and end-to-end tests (under Wine on a private Xvfb display)"
+	@scripts/with-display.sh sh -c 'cd build/windows64 && ctest --output-on-failure'
+
+test-fuzz:
+	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
+
+run: build-windows build-windows64
+	@scripts/run.sh
+
+bench: build-windows64 build-linux
+	@scripts/bench.sh
+
+fuzz: setup
+	@scripts/fuzz.sh
+
+clean:
+	rm -rf build

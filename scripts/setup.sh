@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every system package the project needs on a fresh Debian machine.
+# Idempotent, and silent when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake make g++ clang libclang-rt-14-dev     # native build, sanitizers, libFuzzer
+  libgtest-dev libgmock-dev                    # unit tests (and sources for the cross build)
+  g++-mingw-w64-i686-posix                     # the shipped 32-bit Quorvel.exe
+  g++-mingw-w64-x86-64-posix                   # the same sources for 64-bit Wine
+  wine wine64                                  # Windows-side and end-to-end tests
+  xvfb trayer xdotool x11-apps imagemagick     # a display, a tray host, screenshots
+  fonts-ipafont-gothic                         # Japanese text on that display
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq >/dev/null
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"

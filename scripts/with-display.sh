@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a command with a private X display for Wine: Xvfb at 1024x738 (so the
+# work area is 0,0-1024,738), an XEmbed tray host so Wine docks tray icons
+# instead of opening a window of its own, and a ready Wine prefix.
+#   scripts/with-display.sh <command> [args...]
+# Environment: QUORVEL_SCREEN (default 1024x738x24), WINEPREFIX (default
+# build/wineprefix in the repository).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+screen=${QUORVEL_SCREEN:-1024x738x24}
+export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# A free display number of our own, so parallel runs do not meet.
+for n in $(seq 90 140); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+done
+: "${display:?no free X display number}"
+export DISPLAY=:$display
+
+Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+tray_pid=
+cleanup() {
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+  [ -e /tmp/.X11-unix/X$display ] && break
+  sleep 0.05
+done
+
+# The tray host sits at the bottom right, out of the way of the work area
+# tests rely on (no window manager reserves space for it).
+trayer --edge bottom --align right --widthtype pixel --width 40 --heighttype pixel --height 20 \
+       --SetDockType false --SetPartialStrut false --transparent false >/dev/null 2>&1 &
+tray_pid=$!
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc

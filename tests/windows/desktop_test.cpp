@@ -1,0 +1,143 @@
+// The window collection and a bulk command on real windows, through the win32
+// desktop services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "platform/desktop.h"
+
+#include <windows.h>
+
+namespace {
+
+LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
+    return DefWindowProcW(h, msg, w, l);
+}
+
+const wchar_t* RegisterPlainClass() {
+    static const wchar_t* name = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuorvelTestWindow";
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        RegisterClassW(&wc);
+        return L"QuorvelTestWindow";
+    }();
+    return name;
+}
+
+// Lets queued messages (show, size, activation) settle.
+void Pump() {
+    MSG msg;
+    for (int round = 0; round < 5; round++) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+class RealDesktopTest : public ::testing::Test {
+protected:
+    ::HWND Make(const wchar_t* title, DWORD exStyle, int w, int h, int show, DWORD style = WS_OVERLAPPEDWINDOW) {
+        ::HWND hwnd = CreateWindowExW(exStyle, RegisterPlainClass(), title, style, 100, 100, w, h,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        created.push_back(hwnd);
+        if (show >= 0) ShowWindow(hwnd, show);
+        return hwnd;
+    }
+    void SetUp() override {
+        // The main form's stand-in: a hidden top-level window of this process.
+        mainWindow = Make(L"main", WS_EX_APPWINDOW, 200, 200, -1);
+        form.Handle = reinterpret_cast<qv::HWND>(mainWindow);
+    }
+    void TearDown() override {
+        for (::HWND h : created) DestroyWindow(h);
+        Pump();
+    }
+    std::vector<::HWND> Listed(int n) {
+        std::vector<::HWND> out;
+        for (int i = 0; i < n; i++) out.push_back(reinterpret_cast<::HWND>(WindowList[i]));
+        return out;
+    }
+    static bool Contains(const std::vector<::HWND>& v, ::HWND h) {
+        return std::find(v.begin(), v.end(), h) != v.end();
+    }
+
+    std::vector<::HWND> created;
+    ::HWND mainWindow = nullptr;
+    TForm1 form;
+};
+
+TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
+    ::HWND shown = Make(L"shown", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWNORMAL);
+    ::HWND hidden = Make(L"hidden", WS_EX_WINDOWEDGE, 300, 200, -1);
+    ::HWND tool = Make(L"tool", WS_EX_TOOLWINDOW, 300, 200, SW_SHOWNORMAL);
+    ::HWND minimized = Make(L"minimized", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWMINNOACTIVE);
+    ::HWND maximized = Make(L"maximized", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWMAXIMIZED);
+    // A frameless pop-up has no minimum size, so it can be shown empty.
+    ::HWND zero = Make(L"zero", WS_EX_WINDOWEDGE, 0, 0, SW_SHOWNOACTIVATE, WS_POPUP);
+    Pump();
+    RECT zr;
+    GetWindowRect(zero, &zr);
+    ASSERT_TRUE(zr.right == zr.left || zr.bottom == zr.top) << "the platform kept a minimum size";
+
+    std::vector<::HWND> all = Listed(form.CollectWindows(false));
+    EXPECT_TRUE(Contains(all, shown));
+    EXPECT_TRUE(Contains(all, minimized));
+    EXPECT_TRUE(Contains(all, maximized));
+    EXPECT_FALSE(Contains(all, hidden));
+    EXPECT_FALSE(Contains(all, tool));
+    EXPECT_FALSE(Contains(all, zero));
+    EXPECT_FALSE(Contains(all, mainWindow));
+
+    std::vector<::HWND> visible = Listed(form.CollectWindows(true));
+    EXPECT_TRUE(Contains(visible, shown));
+    EXPECT_TRUE(Contains(visible, maximized));
+    EXPECT_FALSE(Contains(visible, minimized));
+
+    // Bottom first: the list order follows the real Z-order upward.
+    SetWindowPos(shown, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    visible = Listed(form.CollectWindows(true));
+    ASSERT_FALSE(visible.empty());
+    const auto posShown = std::find(visible.begin(), visible.end(), shown);
+    const auto posMax = std::find(visible.begin(), visible.end(), maximized);
+    EXPECT_LT(posMax, posShown);
+    std::printf("[ under Wine ] %d targets listed, %d non-minimized\n", static_cast<int>(all.size()),
+                static_cast<int>(visible.size()));
+}
+
+TEST_F(RealDesktopTest, MinimizeAllThenRestoreAllActOnRealWindows) {
+    ::HWND a = Make(L"a", WS_EX_WINDOWEDGE, 320, 240, SW_SHOWNORMAL);
+    ::HWND b = Make(L"b", WS_EX_WINDOWEDGE, 320, 240, SW_SHOWMAXIMIZED);
+    Pump();
+    RECT before;
+    GetWindowRect(a, &before);
+
+    form.MinimizeAllWindows();
+    Pump();
+    EXPECT_TRUE(IsIconic(a));
+    EXPECT_TRUE(IsIconic(b));
+
+    form.RestoreAllWindows();
+    Pump();
+    EXPECT_FALSE(IsIconic(a));
+    EXPECT_FALSE(IsIconic(b));
+    EXPECT_TRUE(IsZoomed(b));  // back to maximized, as it was
+    RECT after;
+    GetWindowRect(a, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.right, before.right);
+
+    form.CloseAllButTopWindow();
+    Pump();
+    int alive = IsWindow(a) + IsWindow(b);
+    EXPECT_LE(alive, 1);
+}
+
+}  // namespace
