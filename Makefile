@@ -48,6 +48,7 @@ test-asan:
 test-windows:
 	@echo "== Windows-side and end-to-end tests (under Wine on a private Xvfb display)"
 	@scripts/with-display.sh sh -c 'cd build/windows64 && ctest --output-on-failure'
+	@echo "Windows-side tests ran under $$(/usr/lib/wine/wine64 --version) (64-bit build, private Xvfb display)"
 
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
