@@ -1,0 +1,174 @@
+// The common frame of every end-to-end case: a fresh Quorvel running from its
+// own folder, the pointer parked where a person's hand rests after using the
+// tray (bottom right, outside every watched corner), and ordinary windows for
+// Quorvel to act on, some owned here and some by a second process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/desktop_driver.h"
+#include "e2e/expected_layout.h"
+#include "e2e/quorvel_session.h"
+
+namespace e2e {
+
+enum class Owner { Driver, Other };
+enum class State { Normal, Minimized, Maximized };
+
+struct WindowPlan {
+    Owner owner;
+    State state = State::Normal;
+};
+
+// Where the pointer rests between actions: near the tray, outside every corner
+// zone (the zones are 16 pixels at the left and top, 15 at the right and bottom).
+constexpr int kRestX = 1000;
+constexpr int kRestY = 700;
+
+inline std::string Narrow(const std::wstring& text) {
+    std::string out;
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n > 1) {
+        out.resize(n - 1);
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    }
+    return out;
+}
+
+inline std::string RectText(const RECT& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+class QuorvelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no Quorvel.exe given (--quorvel=PATH)";
+        ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+        iconsBefore_ = TrayIconCount();
+        quorvel_ = std::make_unique<QuorvelSession>();
+        if (!StartQuorvelInSetUp()) return;
+        ASSERT_TRUE(quorvel_->Start()) << quorvel_->Failure();
+    }
+
+    void TearDown() override {
+        if (::testing::Test::HasFailure()) std::printf("%s", DescribeDesktop().c_str());
+        // Every case leaves the desktop as it found it: Quorvel gone the way a
+        // person ends it, or the hard way when a failed case left it stuck.
+        if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Kill();
+        quorvel_.reset();
+        foreign_.clear();
+        own_.reset();
+    }
+
+    // Cases that prepare the folder before the start override this.
+    virtual bool StartQuorvelInSetUp() { return true; }
+
+    QuorvelSession& Q() { return *quorvel_; }
+
+    // Opens the windows in the order given (each new one on top of the last),
+    // waits until all are on screen and checks that they are exactly the
+    // windows Quorvel will see. Windows of the other process that follow one
+    // another share one process.
+    std::vector<HWND> OpenWindows(const std::vector<WindowPlan>& plans) {
+        std::vector<HWND> out;
+        for (size_t i = 0; i < plans.size();) {
+            if (plans[i].owner == Owner::Driver) {
+                out.push_back(OwnWindow(static_cast<int>(out.size()), plans[i].state));
+                i++;
+                continue;
+            }
+            std::vector<std::wstring> specs;
+            for (; i < plans.size() && plans[i].owner == Owner::Other; i++)
+                specs.push_back(Spec(static_cast<int>(out.size() + specs.size()), plans[i].state));
+            std::vector<HWND> opened = Foreign().Open(specs);
+            EXPECT_EQ(opened.size(), specs.size()) << "the window owner process did not show its windows";
+            out.insert(out.end(), opened.begin(), opened.end());
+        }
+        EXPECT_TRUE(WaitUntil([&] { return SameSet(TargetWindows(false), out); }))
+            << "the desktop holds other target windows than the test's own\n"
+            << DescribeDesktop();
+        return out;
+    }
+
+    // A second window-owner process, for cases that need one of their own.
+    ForeignWindows& Foreign() {
+        foreign_.push_back(std::make_unique<ForeignWindows>());
+        return *foreign_.back();
+    }
+
+    static bool SameSet(std::vector<HWND> a, std::vector<HWND> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    static bool RectIs(HWND h, const RECT& want) {
+        const RECT r = RectOf(h);
+        return r.left == want.left && r.top == want.top && r.right == want.right && r.bottom == want.bottom;
+    }
+
+    static RECT Initial(int index) {
+        // Staggered and of different sizes, so every arrangement has to move
+        // and (where it resizes) resize each of them.
+        const int x = 140 + 37 * index, y = 90 + 29 * index;
+        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+    }
+
+    // Settings file lines, without the line ends.
+    std::vector<std::string> SettingsLines() {
+        std::vector<std::string> lines;
+        const std::string text = Q().SettingsFile();
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            at = end + 1;
+        }
+        return lines;
+    }
+
+    // The value of a key in the settings file after exit ("" when absent).
+    std::string Setting(const std::string& key) {
+        for (const std::string& line : SettingsLines())
+            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        return "";
+    }
+
+    int iconsBefore_ = 0;
+
+private:
+    HWND OwnWindow(int index, State state) {
+        if (!own_) own_ = std::make_unique<OwnWindows>();
+        const int show = state == State::Minimized   ? SW_SHOWMINNOACTIVE
+                         : state == State::Maximized ? SW_SHOWMAXIMIZED
+                                                     : SW_SHOWNORMAL;
+        return own_->Open(L"Driver window " + std::to_wstring(index), Initial(index), show);
+    }
+
+    static std::wstring Spec(int index, State state) {
+        const RECT r = Initial(index);
+        std::wstring spec = L"Other window " + std::to_wstring(index) + L":" + std::to_wstring(r.left) + L"," +
+                            std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) + L"," +
+                            std::to_wstring(r.bottom - r.top);
+        if (state == State::Minimized) spec += L":min";
+        if (state == State::Maximized) spec += L":max";
+        return spec;
+    }
+
+    std::unique_ptr<QuorvelSession> quorvel_;
+    std::unique_ptr<OwnWindows> own_;
+    std::vector<std::unique_ptr<ForeignWindows>> foreign_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,24 @@
+// The end-to-end driver's entry: GoogleTest's flags, then where the program
+// under test and the window-owner helper are.
+//   e2e_tests.exe --quorvel=PATH --owner=PATH [gtest flags]
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "e2e/desktop_driver.h"
+#include "e2e/quorvel_session.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--quorvel=", 0) == 0) e2e::QuorvelSession::exePath = e2e::DosPath(arg.substr(10));
+        else if (arg.rfind("--owner=", 0) == 0) e2e::ForeignWindows::ownerPath = e2e::DosPath(arg.substr(8));
+        else {
+            std::fprintf(stderr, "e2e_tests: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,142 @@
+// A stand-in for "some other program": owns ordinary top-level windows in a
+// process of its own, so the end-to-end tests see Quorvel act across process
+// boundaries as it does on a real desktop.
+//
+//   e2e_window_owner.exe SPEC...
+//   SPEC = TITLE:X,Y,W,H[:STATE...]   STATE = min | max | hang
+//
+// "hang" gives the window a thread of its own that stops pumping messages once
+// the window is shown (for 60 s), the way a busy or frozen program does.
+// The process ends when its last window has been destroyed (closed by Quorvel,
+// say); the tests end it otherwise.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+namespace {
+
+constexpr UINT kAllClosed = WM_APP + 1;
+constexpr DWORD kHangMs = 60000;
+
+struct WindowSpec {
+    std::wstring title;
+    int x = 0, y = 0, w = 0, h = 0;
+    int show = SW_SHOWNORMAL;
+    bool hang = false;
+};
+
+std::atomic<int> liveWindows{0};
+DWORD mainThread = 0;
+
+LRESULT CALLBACK OwnedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_DESTROY && --liveWindows == 0) PostThreadMessageW(mainThread, kAllClosed, 0, 0);
+    return DefWindowProcW(h, msg, w, l);
+}
+
+const wchar_t* WindowClass() {
+    static const wchar_t* name = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = OwnedProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = L"QuorvelE2eOwned";
+        RegisterClassW(&wc);
+        return L"QuorvelE2eOwned";
+    }();
+    return name;
+}
+
+HWND Open(const WindowSpec& spec) {
+    HWND h = CreateWindowExW(WS_EX_WINDOWEDGE, WindowClass(), spec.title.c_str(), WS_OVERLAPPEDWINDOW, spec.x,
+                             spec.y, spec.w, spec.h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!h) return nullptr;
+    ++liveWindows;
+    ShowWindow(h, spec.show);
+    UpdateWindow(h);
+    return h;
+}
+
+void DrainMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool Parse(const std::wstring& arg, WindowSpec& spec) {
+    const size_t colon = arg.find(L':');
+    if (colon == std::wstring::npos || colon == 0) return false;
+    spec.title = arg.substr(0, colon);
+    std::wstring rest = arg.substr(colon + 1);
+    const size_t states = rest.find(L':');
+    if (swscanf(rest.substr(0, states).c_str(), L"%d,%d,%d,%d", &spec.x, &spec.y, &spec.w, &spec.h) != 4) return false;
+    for (size_t at = states; at != std::wstring::npos;) {
+        const size_t next = rest.find(L':', at + 1);
+        const std::wstring state = rest.substr(at + 1, next == std::wstring::npos ? next : next - at - 1);
+        if (state == L"min")
+            spec.show = SW_SHOWMINNOACTIVE;
+        else if (state == L"max")
+            spec.show = SW_SHOWMAXIMIZED;
+        else if (state == L"hang")
+            spec.hang = true;
+        else
+            return false;
+        at = next;
+    }
+    return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    mainThread = GetCurrentThreadId();
+    std::vector<WindowSpec> specs;
+    for (int i = 1; i < argc; i++) {
+        WindowSpec spec;
+        if (!Parse(argv[i], spec)) {
+            std::fwprintf(stderr, L"e2e_window_owner: bad window spec '%ls'\n", argv[i]);
+            return 2;
+        }
+        specs.push_back(spec);
+    }
+
+    std::vector<std::thread> hungThreads;
+    for (const WindowSpec& spec : specs) {
+        if (!spec.hang) {
+            if (!Open(spec)) return 3;
+            continue;
+        }
+        // The window lives on a thread of its own that answers until the window
+        // is on screen and then stops, so only this window turns unresponsive.
+        HANDLE shown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        hungThreads.emplace_back([spec, shown] {
+            HWND h = Open(spec);
+            DrainMessages();
+            SetEvent(shown);
+            if (!h) return;
+            Sleep(kHangMs);
+            MSG msg;
+            while (IsWindow(h) && GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        });
+        WaitForSingleObject(shown, INFINITE);
+        CloseHandle(shown);
+    }
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == nullptr && msg.message == kAllClosed) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    // A hung thread may still sleep; the process ends without waiting for it.
+    for (std::thread& t : hungThreads) t.detach();
+    std::fflush(nullptr);
+    ExitProcess(0);
+}
