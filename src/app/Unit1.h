@@ -3,15 +3,74 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 // The program-wide list of target windows, bottom of the Z-order first. Every
 // command refills it for itself through CollectWindows; nothing is cached.
 constexpr int kWindowListCapacity = 100;
 extern qv::HWND WindowList[kWindowListCapacity];
 
+// The tray icon's callback message and identity.
+constexpr qv::UINT WM_TRAYNOTIFY = qv::WM_USER + 1;
+constexpr qv::UINT kTrayIconId = 100;
+constexpr const char* kTrayTip = "Quorvel ver.1.7";
+
 class TForm1 : public TForm {
 public:
+    explicit TForm1(TComponent* Owner);
+    ~TForm1() override;
+
+    // --- components ---------------------------------------------------------
+    TPopupMenu* PopupMenu1;   // left button on the icon
+    TPopupMenu* PopupMenu2;   // right button on the icon
+    TMenuItem* N2;
+    TMenuItem* N3;
+    TMenuItem* N5;
+    TMenuItem* QuorvelX1;
+    TMenuItem* About2;
+    TMenuItem* N1;
+    TMenuItem* C1;
+    TMenuItem* W2;
+    TMenuItem* K1;
+    TMenuItem* V1;
+    TMenuItem* S1;
+    TMenuItem* N6;
+    TMenuItem* C2;
+    TMenuItem* T1;
+    TMenuItem* R2;
+    TMenuItem* M1;
+    TMenuItem* N4;
+    TMenuItem* N7;
+    TTimer* Timer1;
+
+    // --- lifecycle (Unit1) --------------------------------------------------
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+    // --- tray icon and menus (Unit1) ----------------------------------------
+    // Routes the tray icon's callback message to TrayNotify.
+    void Dispatch(TMessage& Message) override;
+    void TrayNotify(TMessage& Message);
+    // Puts a dialog just above the work area's bottom with its right edge at
+    // the pointer, and the main form's window in the foreground.
+    void PlaceNearCursor(TForm* Dialog);
+    void N3Click(TObject* Sender);   // arrange dialog
+    void N5Click(TObject* Sender);   // close dialog
+    void N2Click(TObject* Sender);   // restore all
+    void QuorvelX1Click(TObject* Sender);
+    void About2Click(TObject* Sender);
+    void W2Click(TObject* Sender);   // close all
+    void K1Click(TObject* Sender);   // close all but the top one
+    void V1Click(TObject* Sender);   // close the shown ones
+    void S1Click(TObject* Sender);   // close the minimized ones
+    void C1Click(TObject* Sender);   // arrange dialog
+    void M1Click(TObject* Sender);   // minimize all
+    void R2Click(TObject* Sender);   // restore all
+    void N7Click(TObject* Sender);   // environment settings dialog
+
     // --- the settings record (all zero until LoadSettings runs) -------------
     int SizeWidth = 0;
     int SizeHeight = 0;

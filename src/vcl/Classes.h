@@ -21,6 +21,8 @@ public:
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int i) const { return components_[static_cast<size_t>(i)]; }
+    // Destroys every owned component now, last created first.
+    void DestroyComponents();
 
 private:
     void InsertComponent(TComponent* c) { components_.push_back(c); }

@@ -57,10 +57,13 @@ public:
     // never interprets it). For a form it is the top-level window handle.
     qv::HWND NativeHandle = nullptr;
     bool HandleAllocated() const { return NativeHandle != nullptr; }
+    // Creates the backend's native counterpart (and its children's).
+    virtual void CreateHandle();
 
 protected:
     // Tells the backend of a change once the native control exists.
     virtual void Changed(TControlChange what);
+    virtual void SetVisibleState(bool visible);
     void SetParentControl(TWinControl* parent);
 
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -94,8 +97,7 @@ public:
     void SetFocus();
     bool Focused();
 
-    // Creates the backend's native control for this control and its children.
-    virtual void CreateHandle();
+    void CreateHandle() override;
 
 private:
     friend class TControl;

@@ -126,8 +126,8 @@ protected:
 
 private:
     friend class TApplication;
-    void DoShow();
-    void SetVisibleState(bool visible);
+    void SetVisibleState(bool visible) override;
+    void CloseModal();
     TWinControl* NextTabStop(TWinControl* from, bool forward);
 
     bool modal_ = false;

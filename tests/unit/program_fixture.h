@@ -1,5 +1,7 @@
 // A main form on a simulated desktop: the fixture every test of the window
-// commands starts from.
+// commands starts from. The form is a real TForm1 on the headless form
+// framework: its (hidden) window is the bottom window of the desktop, named
+// "main"; the tray and the kernel are simulated per test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,22 +11,36 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "platform/kernel.h"
+#include "platform/shell.h"
 #include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_kernel.h"
+#include "platform/sim/sim_shell.h"
+#include "vcl/headless/Headless.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() {
         qv::SetDesktop(&desk);
+        qv::SetShell(&shell);
+        qv::SetKernel(&kernel);
+        app = std::make_unique<TApplication>();
+        vcl::headless::Headless().AddBitmapResource(kAboutPicture, 320, 120);
+        form = std::make_unique<TForm1>(nullptr);
+        Form1 = form.get();
         // The main form's own window is top-level but hidden, so it is never a target.
-        qv::SimDesktop::WindowSpec main;
-        main.name = "main";
-        main.visible = false;
-        mainWindow = desk.AddWindow(main);
-        form = std::make_unique<TForm1>();
-        form->Handle = mainWindow;
+        mainWindow = form->Handle;
+        desk.SetName(mainWindow, "main");
         UseDefaultSettings();
     }
-    ~ProgramTest() override { qv::SetDesktop(nullptr); }
+    ~ProgramTest() override {
+        form.reset();
+        app.reset();
+        qv::SetKernel(nullptr);
+        qv::SetShell(nullptr);
+        qv::SetDesktop(nullptr);
+    }
 
     // The settings record as it stands without a settings file.
     void UseDefaultSettings() {
@@ -60,6 +76,9 @@ protected:
     }
 
     qv::SimDesktop desk;
+    qv::SimShell shell;
+    qv::SimKernel kernel;
     qv::HWND mainWindow = nullptr;
+    std::unique_ptr<TApplication> app;
     std::unique_ptr<TForm1> form;
 };

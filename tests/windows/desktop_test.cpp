@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "platform/desktop.h"
+#include "platform/shell.h"
 
 #include <windows.h>
 
 namespace {
+
+// The main form adds its tray icon when it is created; these tests are about
+// the window services, so the icon goes nowhere.
+class NoTray final : public qv::ShellServices {
+public:
+    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return qv::TRUE; }
+};
 
 LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, msg, w, l);
@@ -51,12 +60,17 @@ protected:
         return hwnd;
     }
     void SetUp() override {
-        // The main form's stand-in: a hidden top-level window of this process.
-        mainWindow = Make(L"main", WS_EX_APPWINDOW, 200, 200, -1);
-        form.Handle = reinterpret_cast<qv::HWND>(mainWindow);
+        qv::SetShell(&noTray);
+        app = std::make_unique<TApplication>();
+        // The real main form: its window is a hidden top-level window of this process.
+        form = std::make_unique<TForm1>(nullptr);
+        mainWindow = reinterpret_cast<::HWND>(static_cast<qv::HWND>(form->Handle));
     }
     void TearDown() override {
         for (::HWND h : created) DestroyWindow(h);
+        form.reset();
+        app.reset();
+        qv::SetShell(nullptr);
         Pump();
     }
     std::vector<::HWND> Listed(int n) {
@@ -68,9 +82,11 @@ protected:
         return std::find(v.begin(), v.end(), h) != v.end();
     }
 
+    NoTray noTray;
     std::vector<::HWND> created;
     ::HWND mainWindow = nullptr;
-    TForm1 form;
+    std::unique_ptr<TApplication> app;
+    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
@@ -86,7 +102,7 @@ TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
     GetWindowRect(zero, &zr);
     ASSERT_TRUE(zr.right == zr.left || zr.bottom == zr.top) << "the platform kept a minimum size";
 
-    std::vector<::HWND> all = Listed(form.CollectWindows(false));
+    std::vector<::HWND> all = Listed(form->CollectWindows(false));
     EXPECT_TRUE(Contains(all, shown));
     EXPECT_TRUE(Contains(all, minimized));
     EXPECT_TRUE(Contains(all, maximized));
@@ -95,7 +111,7 @@ TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
     EXPECT_FALSE(Contains(all, zero));
     EXPECT_FALSE(Contains(all, mainWindow));
 
-    std::vector<::HWND> visible = Listed(form.CollectWindows(true));
+    std::vector<::HWND> visible = Listed(form->CollectWindows(true));
     EXPECT_TRUE(Contains(visible, shown));
     EXPECT_TRUE(Contains(visible, maximized));
     EXPECT_FALSE(Contains(visible, minimized));
@@ -103,7 +119,7 @@ TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
     // Bottom first: the list order follows the real Z-order upward.
     SetWindowPos(shown, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Pump();
-    visible = Listed(form.CollectWindows(true));
+    visible = Listed(form->CollectWindows(true));
     ASSERT_FALSE(visible.empty());
     const auto posShown = std::find(visible.begin(), visible.end(), shown);
     const auto posMax = std::find(visible.begin(), visible.end(), maximized);
@@ -119,12 +135,12 @@ TEST_F(RealDesktopTest, MinimizeAllThenRestoreAllActOnRealWindows) {
     RECT before;
     GetWindowRect(a, &before);
 
-    form.MinimizeAllWindows();
+    form->MinimizeAllWindows();
     Pump();
     EXPECT_TRUE(IsIconic(a));
     EXPECT_TRUE(IsIconic(b));
 
-    form.RestoreAllWindows();
+    form->RestoreAllWindows();
     Pump();
     EXPECT_FALSE(IsIconic(a));
     EXPECT_FALSE(IsIconic(b));
@@ -134,7 +150,7 @@ TEST_F(RealDesktopTest, MinimizeAllThenRestoreAllActOnRealWindows) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.right, before.right);
 
-    form.CloseAllButTopWindow();
+    form->CloseAllButTopWindow();
     Pump();
     int alive = IsWindow(a) + IsWindow(b);
     EXPECT_LE(alive, 1);

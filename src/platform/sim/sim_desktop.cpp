@@ -94,6 +94,34 @@ void SimDesktop::BringToTop(HWND h) {
     zorder_.insert(zorder_.begin(), h);
 }
 
+void SimDesktop::SetName(HWND h, const std::string& name) {
+    if (Window* w = Find(h)) w->name = name;
+}
+
+void SimDesktop::SetEnabled(HWND h, bool enabled) {
+    if (Window* w = Find(h)) {
+        if (enabled) w->style &= ~WS_DISABLED;
+        else w->style |= WS_DISABLED;
+    }
+}
+
+void SimDesktop::Activate(HWND h) {
+    if (!Find(h)) return;
+    BringToTop(h);
+    foreground_ = h;
+}
+
+void SimDesktop::SetWindowProc(HWND h, WindowProc proc) {
+    if (Window* w = Find(h)) w->proc = std::move(proc);
+}
+
+void SimDesktop::NotifyChanged(HWND h) {
+    Window* w = Find(h);
+    if (!w || !w->proc) return;
+    auto proc = w->proc;  // the procedure may destroy the window
+    proc(kWindowPosChanged, 0, 0);
+}
+
 void SimDesktop::CloseTogether(HWND h, HWND other) {
     if (Window* w = Find(h)) w->closesWith = other;
 }
@@ -277,6 +305,7 @@ BOOL SimDesktop::MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BO
         w->rect = r;
         if (!(w->style & WS_MAXIMIZE)) w->normal = r;
     }
+    NotifyChanged(hWnd);
     return TRUE;
 }
 
@@ -288,11 +317,17 @@ LRESULT SimDesktop::SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPar
     if (!w) return 0;
     w->sends++;
     if (w->hung) return 0;  // passed over: the sender does not wait on a hung window
+    if (w->proc) {
+        auto proc = w->proc;
+        if (proc(Msg, wParam, lParam)) return 0;
+        w = Find(hWnd);
+        if (!w) return 0;
+    }
     if (Msg != WM_SYSCOMMAND) return 0;
     switch (wParam) {
-        case SC_MINIMIZE: Minimize(*w); break;
-        case SC_MAXIMIZE: Maximize(*w); break;
-        case SC_RESTORE: Restore(*w); break;
+        case SC_MINIMIZE: Minimize(*w); NotifyChanged(hWnd); break;
+        case SC_MAXIMIZE: Maximize(*w); NotifyChanged(hWnd); break;
+        case SC_RESTORE: Restore(*w); NotifyChanged(hWnd); break;
         case SC_CLOSE:
             if (w->askBeforeClose) {
                 // The question is answered inside the send, so the sender is

@@ -53,6 +53,22 @@ public:
     void SetExStyle(HWND h, LONG exStyle);
     void SetRect(HWND h, RECT r);
     void BringToTop(HWND h);
+    void SetName(HWND h, const std::string& name);
+    // WS_DISABLED on or off.
+    void SetEnabled(HWND h, bool enabled);
+    // On top of the Z-order and the foreground window (what activating a
+    // window of the program does), without a logged call.
+    void Activate(HWND h);
+
+    // --- windows of the program itself ----------------------------------------
+    // Sent when a window's rectangle or state changed through a service call
+    // (MoveWindow, a system command), after the change.
+    static constexpr UINT kWindowPosChanged = 0x0047;  // WM_WINDOWPOSCHANGED
+    // Gives `h` a window procedure: it sees every message sent to h first
+    // (after the call is logged) and returns true when it handled it, which
+    // skips the simulated default handling; it also sees kWindowPosChanged.
+    using WindowProc = std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam)>;
+    void SetWindowProc(HWND h, WindowProc proc);
 
     // --- fault hooks ---------------------------------------------------------
     // Closing `h` also takes `other` down (an owner closing its owned window).
@@ -115,6 +131,7 @@ private:
         std::function<bool()> askBeforeClose;
         bool hung = false;
         int sends = 0;
+        WindowProc proc;
     };
 
     Window* Find(HWND h);
@@ -125,6 +142,7 @@ private:
     void Restore(Window& w);
     void Close(HWND h);
     std::string Label(HWND h) const;
+    void NotifyChanged(HWND h);
 
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // topmost first

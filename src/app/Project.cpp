@@ -1,0 +1,39 @@
+// The entry: the single-instance guard, the forms, the message loop.
+#include "app/Project.h"
+
+#include <memory>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit5.h"
+#include "app/Unit7.h"
+#include "platform/desktop.h"
+#include "platform/kernel.h"
+#include "vcl/SysUtils.h"
+
+int QuorvelMain() {
+    // Only the mutex's existence matters: it is never waited on, and its
+    // handle stays open for as long as the process runs.
+    qv::CreateMutexA(nullptr, qv::FALSE, "Quorvel");
+    if (qv::GetLastError() == qv::ERROR_ALREADY_EXISTS) return 0;
+
+    // The application object is the platform's; an entry that did not make
+    // one gets it here.
+    std::unique_ptr<TApplication> own;
+    if (!Application) own = std::make_unique<TApplication>();
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form5);
+        Application->CreateForm(Form7);
+        qv::Desktop().ShowWindow(Application->Handle, qv::SW_HIDE);
+        Application->ShowMainForm = false;
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+// The tray icon's callback: the left button opens the short menu, the right
+// one the full menu, both on the press; and the placement of the dialogs the
+// menus open.
+#include "app/Unit1.h"
+#include "platform/desktop.h"
+
+using namespace qv;
+
+void TForm1::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_TRAYNOTIFY) {
+        TrayNotify(Message);
+        return;
+    }
+    TForm::Dispatch(Message);
+}
+
+// The foreground call comes first: without it a pop-up menu of a background
+// program does not close when the user clicks elsewhere.
+void TForm1::TrayNotify(TMessage& Message) {
+    DesktopServices& desktop = Desktop();
+    POINT p{0, 0};
+    if (Message.LParam == static_cast<LPARAM>(WM_LBUTTONDOWN)) {
+        desktop.GetCursorPos(&p);
+        desktop.SetForegroundWindow(Handle);
+        PopupMenu1->Popup(p.x, p.y);
+    }
+    if (Message.LParam == static_cast<LPARAM>(WM_RBUTTONDOWN)) {
+        desktop.GetCursorPos(&p);
+        desktop.SetForegroundWindow(Handle);
+        PopupMenu2->Popup(p.x, p.y);
+    }
+}
+
+// Bottom edge on the work area's bottom and right edge at the pointer: just
+// above a bottom taskbar, left of the tray icon. A pointer high up the screen
+// (taskbar at the top) puts the dialog at the work area's top instead; it
+// never starts left of the work area.
+void TForm1::PlaceNearCursor(TForm* Dialog) {
+    DesktopServices& desktop = Desktop();
+    RECT area{0, 0, 0, 0};
+    desktop.SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    POINT p{0, 0};
+    desktop.GetCursorPos(&p);
+    desktop.SetForegroundWindow(Handle);
+    Dialog->Top = area.bottom - Dialog->Height;
+    Dialog->Left = p.x - Dialog->Width;
+    if (Dialog->Top - p.y > 300) Dialog->Top = area.top;
+    if (Dialog->Left < area.left) Dialog->Left = area.left;
+}
