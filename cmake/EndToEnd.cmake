@@ -5,7 +5,7 @@
 add_executable(e2e_window_owner tests/e2e/window_owner.cpp)
 target_compile_definitions(e2e_window_owner PRIVATE UNICODE _UNICODE)
 target_link_options(e2e_window_owner PRIVATE -municode)
-target_link_libraries(e2e_window_owner PRIVATE user32)
+target_link_libraries(e2e_window_owner PRIVATE user32 gdi32)
 
 file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
 list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/window_owner.cpp)

@@ -33,8 +33,34 @@ struct WindowSpec {
 std::atomic<int> liveWindows{0};
 DWORD mainThread = 0;
 
+// Each window shows its title on a colour of its own, so a screenshot tells
+// them apart.
+void Paint(HWND h) {
+    static const COLORREF colours[] = {RGB(250, 224, 196), RGB(204, 232, 207), RGB(206, 222, 247),
+                                       RGB(246, 214, 230), RGB(240, 236, 196), RGB(220, 214, 246)};
+    wchar_t title[256] = L"";
+    const int length = GetWindowTextW(h, title, 256);
+    unsigned hash = 0;
+    for (int i = 0; i < length; i++) hash = hash * 31 + title[i];
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT client;
+    GetClientRect(h, &client);
+    HBRUSH brush = CreateSolidBrush(colours[hash % (sizeof colours / sizeof colours[0])]);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, title, length, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EndPaint(h, &ps);
+}
+
 LRESULT CALLBACK OwnedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-    if (msg == WM_DESTROY && --liveWindows == 0) PostThreadMessageW(mainThread, kAllClosed, 0, 0);
+    switch (msg) {
+    case WM_PAINT: Paint(h); return 0;
+    case WM_DESTROY:
+        if (--liveWindows == 0) PostThreadMessageW(mainThread, kAllClosed, 0, 0);
+        break;
+    }
     return DefWindowProcW(h, msg, w, l);
 }
 
@@ -44,7 +70,6 @@ const wchar_t* WindowClass() {
         wc.lpfnWndProc = OwnedProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = L"QuorvelE2eOwned";
         RegisterClassW(&wc);
         return L"QuorvelE2eOwned";

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Starts Quorvel.exe under Wine (`make run` builds it first).
+#   With a display ($DISPLAY set and reachable): Quorvel starts on it and sits
+#   in its tray until you choose "Quorvel終了(&X)" from the right-click menu.
+#   Without one: a short demonstration on a private virtual display. A few
+#   sample windows are opened, tiled and then cascaded by clicking Quorvel's
+#   tray icon and pressing the menu items' keys, and screenshots are saved.
+# Environment: QUORVEL_DEMO_DIR (where the screenshots go, default build/demo).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# The shipped Quorvel.exe is the 32-bit one; prefer it whenever this machine
+# can run 32-bit Wine at all (its loader is a 32-bit Linux program).
+if /usr/lib/wine/wine --version >/dev/null 2>&1 && [ -f "$here/build/windows/Quorvel.exe" ]; then
+  wine=/usr/lib/wine/wine
+  exe=$here/build/windows/Quorvel.exe
+else
+  wine=/usr/lib/wine/wine64
+  exe=$here/build/windows64/Quorvel.exe
+  if [ "${1:-}" != "--demo-inside" ]; then
+    echo "run: using the 64-bit build of the same sources, $exe:"
+    echo "run: 32-bit Wine cannot start here (the kernel runs no 32-bit code)."
+  fi
+fi
+[ -f "$exe" ] || { echo "run: $exe is missing; run 'make run' to build it first" >&2; exit 1; }
+
+if [ "${1:-}" != "--demo-inside" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
+  echo "run: Quorvel is in the tray of display $DISPLAY; end it with Quorvel終了(&X) in its right-click menu."
+  exec "$wine" "$exe"
+fi
+
+# --- No display: the scripted demonstration --------------------------------
+
+if [ "${1:-}" != "--demo-inside" ]; then
+  echo "run: no display reachable (DISPLAY='${DISPLAY:-}'); showing a scripted demonstration on a virtual one."
+  # A prefix of the demo's own: it lets Wine draw window frames itself (there
+  # is no window manager on the virtual display), which the tests' prefix
+  # must not do.
+  export WINEPREFIX=$here/build/wineprefix-demo
+  exec "$here/scripts/with-display.sh" "$0" --demo-inside
+fi
+
+owner=$here/build/windows64/e2e_window_owner.exe
+[ -f "$owner" ] || { echo "run: $owner is missing; run 'make build-windows64' first" >&2; exit 1; }
+out=${QUORVEL_DEMO_DIR:-$here/build/demo}
+mkdir -p "$out"
+rm -f "$out"/quorvel-demo-*.png
+
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+
+# Quorvel runs from a fresh folder, so it starts with default settings and
+# leaves its Quorvel.ini there, not in the build tree.
+work=$(mktemp -d)
+owner_pid=
+quorvel_pid=
+finish() {
+  [ -n "$quorvel_pid" ] && kill "$quorvel_pid" 2>/dev/null || true
+  [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+cp "$exe" "$work/Quorvel.exe"
+
+# Waits (up to $2 tenths of a second) until the command in $1 succeeds.
+wait_for() {
+  local tries=$2
+  until eval "$1"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+shot_number=0
+shot() {
+  shot_number=$((shot_number + 1))
+  local file="$out/quorvel-demo-$shot_number-$1.png"
+  xwd -root -silent | convert xwd:- "$file"
+  shots+=("$file")
+}
+shots=()
+
+# The tray icon: the window docked inside the tray host's panel.
+icon_centre() {
+  xwininfo -root -tree | awk '
+    /"panel"/ { inside = 1; next }
+    inside && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/) {
+      split(substr($0, RSTART, RLENGTH), f, /[x+ ]+/)
+      if (f[1] > 8 && f[2] > 8) { print int(f[5] + f[1] / 2), int(f[6] + f[2] / 2); exit }
+    }'
+}
+
+# Wine's windows that are on screen without a window manager's frame: the
+# pop-up menu is one of them.
+shown_popups() {
+  local w
+  for w in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+  done | sort
+  return 0
+}
+
+# What a person does: right-click the tray icon, then press the item's key.
+# With no window manager nobody gives the menu the keyboard focus, so it is
+# handed over explicitly, as a click on the menu would.
+menu() {
+  local x y before popup
+  read -r x y <<<"$(icon_centre)"
+  before=$(shown_popups)
+  xdotool mousemove "$x" "$y"
+  sleep 0.3
+  xdotool click 3
+  wait_for 'popup=$(comm -13 <(echo "$before") <(shown_popups) | head -n 1); [ -n "$popup" ]' 50 ||
+    { echo "run: the tray menu did not open" >&2; return 1; }
+  xdotool windowfocus "$popup"
+  xdotool key "$1"
+  sleep 1.5
+}
+
+"$wine" "$owner" "Editor:40,40,420,300" "Mail:160,110,380,260" "Browser:300,70,460,340" \
+  "Terminal:420,260,360,240" "Notes:560,330,300,220" &
+owner_pid=$!
+"$wine" "$work/Quorvel.exe" &
+quorvel_pid=$!
+
+wait_for '[ -n "$(icon_centre)" ]' 600 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
+sleep 1
+shot start
+menu t
+shot tiled
+menu c
+shot cascaded
+menu x
+wait_for '! kill -0 "$quorvel_pid" 2>/dev/null' 100 || echo "run: Quorvel did not end from its exit item" >&2
+quorvel_pid=
+
+echo "run: screenshots of the demonstration:"
+printf '  %s\n' "${shots[@]}"
