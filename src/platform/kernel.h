@@ -1,0 +1,44 @@
+// The kernel services the program uses: the named mutex that keeps a second
+// copy from starting, the thread's last error, and the full path of the
+// running executable. Backends: win32 (kernel32) and a simulated kernel with a
+// registry of mutex names and a settable executable path (sim/sim_kernel.h).
+#pragma once
+
+#include <string>
+
+#include "platform/wintypes.h"
+
+namespace qv {
+
+class KernelServices {
+public:
+    virtual ~KernelServices() = default;
+
+    // Creates the named mutex, or opens it when it exists already; then
+    // GetLastError tells ERROR_ALREADY_EXISTS. The name lies in the namespace
+    // of the user's session. Returns nullptr on failure. Security attributes
+    // are passed through untouched (the program passes none).
+    virtual HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName) = 0;
+    // The last error of the calling thread, as the previous call left it.
+    virtual DWORD GetLastError() = 0;
+    // The full path of the running executable (the module file name of the
+    // process), in UTF-8.
+    virtual std::string ModuleFileName() = 0;
+};
+
+// The services the program uses: the real kernel on Windows unless a test
+// installs another; elsewhere a simulated kernel.
+KernelServices& Kernel();
+// Installs the services used from now on; nullptr goes back to the default.
+// Returns the previously installed services.
+KernelServices* SetKernel(KernelServices* services);
+// The backend's default services (defined by the backend linked in).
+KernelServices& DefaultKernel();
+
+// The program's calls, under their Win32 names.
+inline HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName) {
+    return Kernel().CreateMutexA(lpMutexAttributes, bInitialOwner, lpName);
+}
+inline DWORD GetLastError() { return Kernel().GetLastError(); }
+
+}  // namespace qv
