@@ -77,6 +77,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 }
 
 TForm1::~TForm1() {
+    if (trayIconAdded_) RemoveTrayIcon();
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -92,7 +93,7 @@ void TForm1::FormCreate(TObject* Sender) {
     nid.uCallbackMessage = WM_TRAYNOTIFY;
     nid.hIcon = Application ? Application->Icon() : nullptr;
     CopyTip(nid.szTip, kTrayTip);
-    Shell_NotifyIconA(NIM_ADD, &nid);
+    trayIconAdded_ = Shell_NotifyIconA(NIM_ADD, &nid) != FALSE;
     LoadSettings();
 }
 
@@ -107,12 +108,17 @@ void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) {
 void TForm1::FormClose(TObject* Sender, TCloseAction& Action) {
     (void)Sender;
     (void)Action;
+    RemoveTrayIcon();
+}
+
+void TForm1::RemoveTrayIcon() {
     NOTIFYICONDATAA nid{};
     nid.cbSize = sizeof nid;
     nid.hWnd = Handle;
     nid.uID = kTrayIconId;
     nid.uFlags = 0;
     Shell_NotifyIconA(NIM_DELETE, &nid);
+    trayIconAdded_ = false;
 }
 
 void TForm1::QuorvelX1Click(TObject* Sender) {

@@ -129,6 +129,12 @@ public:
     // --- menu commands that run window commands directly --------------------
     void C2Click(TObject* Sender);  // cascade
     void T1Click(TObject* Sender);  // tile
+
+private:
+    void RemoveTrayIcon();
+    // Whether our icon is in the notification area, so a form that goes away
+    // without closing (a failed start) takes its icon with it.
+    bool trayIconAdded_ = false;
 };
 
 extern TForm1* Form1;

@@ -125,19 +125,20 @@ bool Harness::Dispatch(Item item) {
     return true;
 }
 
+// The user's action stands for the input message it would be on Windows:
+// it is "dispatched" by running it, and the loop looks at its state again.
 bool Harness::WaitAndDispatch() {
-    for (;;) {
-        if (!queue_.empty()) {
-            Item item = std::move(queue_.front());
-            queue_.pop_front();
-            return Dispatch(std::move(item));
-        }
-        if (idle_.empty())
-            throw std::logic_error("headless: a message loop waits for input, but the test has nothing more to do");
-        auto action = std::move(idle_.front());
-        idle_.pop_front();
-        action();
+    if (!queue_.empty()) {
+        Item item = std::move(queue_.front());
+        queue_.pop_front();
+        return Dispatch(std::move(item));
     }
+    if (idle_.empty())
+        throw std::logic_error("headless: a message loop waits for input, but the test has nothing more to do");
+    auto action = std::move(idle_.front());
+    idle_.pop_front();
+    action();
+    return true;
 }
 
 bool Harness::DispatchPending() {

@@ -1,0 +1,267 @@
+// The entry and the main form's life: one copy per session, the order of
+// start-up, the hot corner from the start, and the ways out (a settings file
+// that cannot be written, exit while a dialog is open).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Project.h"
+#include "app/SettingsFile.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit5.h"
+#include "app/Unit7.h"
+#include "platform/desktop.h"
+#include "platform/kernel.h"
+#include "platform/profile.h"
+#include "platform/shell.h"
+#include "platform/sim/sim_desktop.h"
+#include "platform/sim/sim_kernel.h"
+#include "platform/sim/sim_shell.h"
+#include "temp_folder.h"
+#include "vcl/headless/Headless.h"
+
+using namespace qv;
+
+namespace {
+
+// The real INI reader and writer, watched: every read and write is noted in
+// the shared event list, and writes can be made to fail.
+class WatchedProfile : public ProfileServices {
+public:
+    explicit WatchedProfile(std::vector<std::string>& events) : events_(events) {}
+    DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* def, char* out, DWORD size,
+                                   const char* file) override {
+        Note("settings read");
+        return DefaultProfile().GetPrivateProfileStringA(section, key, def, out, size, file);
+    }
+    BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                    const char* file) override {
+        if (failWrites) return FALSE;
+        Note("settings written");
+        return DefaultProfile().WritePrivateProfileStringA(section, key, value, file);
+    }
+    bool failWrites = false;
+
+private:
+    // One entry per run of reads or writes.
+    void Note(const std::string& what) {
+        if (events_.empty() || events_.back() != what) events_.push_back(what);
+    }
+    std::vector<std::string>& events_;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() : profile(events) {
+        SetDesktop(&desk);
+        SetShell(&shell);
+        SetKernel(&kernel);
+        SetProfile(&profile);
+        kernel.SetModuleFileName(folder.Path("Quorvel.exe"));
+        app = std::make_unique<TApplication>();
+        headless().AddBitmapResource(kAboutPicture, 320, 120);
+        shell.OnCall([this](const SimShell::Call& call) {
+            events.push_back(call.message == NIM_ADD ? "icon added" : "icon removed");
+        });
+    }
+    ~StartupTest() override {
+        app.reset();
+        SetProfile(nullptr);
+        SetKernel(nullptr);
+        SetShell(nullptr);
+        SetDesktop(nullptr);
+    }
+
+    static vcl::headless::Harness& headless() { return vcl::headless::Headless(); }
+    std::string IniPath() const { return SettingsFilePath(folder.Path("Quorvel.exe")); }
+    std::optional<std::string> IniText() const { return TempFolder::Read(IniPath()); }
+
+    // The user chooses `item` from the tray menu that holds it.
+    void Choose(TMenuItem* item, UINT button = WM_RBUTTONDOWN) {
+        headless().ChooseFromNextMenu(item);
+        headless().PostTrayMouse(button);
+    }
+    void ChooseExit() { Choose(Form1->QuorvelX1); }
+
+    TempFolder folder;
+    std::vector<std::string> events;
+    SimDesktop desk;
+    SimShell shell;
+    SimKernel kernel;
+    WatchedProfile profile;
+    std::unique_ptr<TApplication> app;
+};
+
+TEST_F(StartupTest, TheIconGoesInBeforeTheSettingsAreReadAndBothBeforeAnyDialogExists) {
+    TempFolder::Write(IniPath(), "[PARAM]\r\nOFFSET_X=123\r\nPARAMC=2\r\n");
+    size_t formsWhenIconAdded = 0;
+    int offsetWhenIconAdded = -1;
+    shell.OnCall([&](const SimShell::Call& call) {
+        events.push_back(call.message == NIM_ADD ? "icon added" : "icon removed");
+        if (call.message == NIM_ADD) {
+            formsWhenIconAdded = Application->Forms().size();
+            offsetWhenIconAdded = static_cast<TForm1*>(Application->Forms()[0])->OffsetX;
+        }
+    });
+    bool looked = false;
+    headless().WhenIdle([&] {
+        looked = true;
+        std::vector<std::string> names;
+        for (TForm* f : Application->Forms()) names.push_back(f->Name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Form1", "Form2", "Form3", "Form5", "Form7"}));
+        EXPECT_EQ(Application->MainForm(), Form1);
+        EXPECT_EQ(Form1->OffsetX, 123);
+        EXPECT_EQ(Form1->CloseMode, 2);
+        EXPECT_EQ(Form1->OffsetY, 50);  // missing keys take their defaults
+        // No window of the program shows: no main form, no taskbar button.
+        EXPECT_FALSE(desk.IsVisible(Form1->Handle));
+        EXPECT_FALSE(desk.IsVisible(Application->Handle));
+        for (TForm* f : Application->Forms()) EXPECT_FALSE(f->Visible) << f->Name;
+        EXPECT_EQ(desk.Log("ShowWindow"), (std::vector<std::string>{"ShowWindow(Quorvel,0)"}));
+        ASSERT_EQ(shell.Icons().size(), 1u);
+        EXPECT_EQ(shell.Icons()[0].hWnd, static_cast<HWND>(Form1->Handle));
+        EXPECT_EQ(events, (std::vector<std::string>{"icon added", "settings read"}));
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(formsWhenIconAdded, 1u);
+    EXPECT_EQ(offsetWhenIconAdded, 0);  // the record was still all zero
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"icon added", "settings read", "settings written", "icon removed"}));
+    EXPECT_TRUE(shell.Icons().empty());
+    EXPECT_TRUE(app->Terminated());
+    ASSERT_TRUE(IniText().has_value());
+    EXPECT_NE(IniText()->find("OFFSET_X=123\r\n"), std::string::npos);
+    EXPECT_NE(IniText()->find("OFFSET_Y=50\r\n"), std::string::npos);
+    EXPECT_TRUE(headless().MessageBoxes().empty());
+    EXPECT_TRUE(kernel.MutexExists("Quorvel"));
+}
+
+TEST_F(StartupTest, ASecondCopyEndsAtOnceWithoutTouchingAnything) {
+    kernel.AddForeignMutex("Quorvel");
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(Application->Forms().empty());
+    EXPECT_TRUE(shell.Calls().empty());
+    EXPECT_TRUE(desk.ZOrder().empty());
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(IniText().has_value());
+    EXPECT_TRUE(headless().MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, TheHotCornerIsWatchedFromTheStart) {
+    HWND top = desk.AddWindow("top");
+    desk.SetCursor({3, 3});  // the top-left corner, watched by default
+    headless().WhenIdle([&] { headless().AdvanceClock(499); });
+    headless().WhenIdle([&] {
+        EXPECT_FALSE(desk.IsMinimized(top));
+        headless().AdvanceClock(1);
+    });
+    headless().WhenIdle([&] {
+        EXPECT_TRUE(desk.IsMinimized(top));
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+}
+
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenKeepsTheProgramInTheTray) {
+    profile.failWrites = true;
+    headless().WhenIdle([&] { ChooseExit(); });
+    headless().WhenIdle([&] {
+        ASSERT_EQ(headless().MessageBoxes().size(), 1u);
+        const auto& box = headless().MessageBoxes()[0];
+        EXPECT_EQ(box.text, IniPath() + " に書き込めません。");
+        EXPECT_EQ(box.caption, "Quorvel");
+        EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(box.owner, static_cast<HWND>(Application->Handle));
+        EXPECT_FALSE(Application->Terminated());
+        EXPECT_EQ(shell.Icons().size(), 1u);
+        EXPECT_EQ(events, (std::vector<std::string>{"icon added", "settings read"}));
+        // The file becomes writable; exit works now.
+        profile.failWrites = false;
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(shell.Icons().empty());
+    EXPECT_TRUE(IniText().has_value());
+    EXPECT_EQ(headless().MessageBoxes().size(), 1u);
+}
+
+// --- exit while a dialog is open -------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    TMenuItem* TForm1::*item;
+    UINT button;
+    // Changes the open dialog's controls as a user would.
+    void (*change)();
+};
+
+class ExitDuringDialogTest : public StartupTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitDuringDialogTest, SavesTheRecordAsItStandsAndEndsTheDialogCancelled) {
+    HWND a = desk.AddWindow("a", {10, 10, 110, 110});
+    HWND b = desk.AddWindow("b", {20, 20, 120, 120});
+    TForm* open = nullptr;
+    headless().WhenIdle([&] { Choose(Form1->*GetParam().item, GetParam().button); });
+    headless().WhenIdle([&] {
+        for (TForm* f : {static_cast<TForm*>(Form3), static_cast<TForm*>(Form5), static_cast<TForm*>(Form7)})
+            if (f->Visible) open = f;
+        ASSERT_NE(open, nullptr);
+        GetParam().change();
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->Visible);
+    EXPECT_EQ(open->ModalResult, mrCancel);
+    // Nothing the dialog would have run on OK ran, nothing it showed was stored.
+    EXPECT_TRUE(desk.Exists(a) && desk.Exists(b));
+    EXPECT_FALSE(desk.IsMinimized(a) || desk.IsMinimized(b));
+    EXPECT_EQ(desk.RectOf(a).left, 10);
+    ASSERT_TRUE(IniText().has_value());
+    for (const char* line : {"PARAM1=0\r\n", "PARAMC=0\r\n", "OFFSET_X=70\r\n", "FLAG3=0\r\n"})
+        EXPECT_NE(IniText()->find(line), std::string::npos) << line;
+    EXPECT_TRUE(shell.Icons().empty());
+    EXPECT_TRUE(headless().MessageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, ExitDuringDialogTest,
+    ::testing::Values(ExitCase{"Arrange", &TForm1::N3, WM_LBUTTONDOWN,
+                               [] { Form3->RadioGroup1->UserSelect(2); }},
+                      ExitCase{"Close", &TForm1::N5, WM_LBUTTONDOWN, [] { Form5->RadioGroup1->UserSelect(0); }},
+                      ExitCase{"Environment", &TForm1::N7, WM_RBUTTONDOWN,
+                               [] {
+                                   Form7->Edit1->UserSetText("5");
+                                   Form7->CheckBox4->UserClick();
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ExitWhileTheAboutDialogIsShownEndsNormally) {
+    headless().WhenIdle([&] { Choose(Form1->About2); });
+    headless().WhenIdle([&] {
+        EXPECT_TRUE(Form2->Visible);
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(shell.Icons().empty());
+    EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(StartupTest, AnErrorDuringStartUpIsShownAndTheEntryStillReturnsZero) {
+    headless().Reset();  // no about picture among the resources
+    EXPECT_EQ(QuorvelMain(), 0);
+    ASSERT_EQ(headless().MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless().MessageBoxes()[0].text, "リソース ABOUTPICTURE が見つかりません。");
+    EXPECT_EQ(headless().MessageBoxes()[0].caption, "Quorvel");
+    app.reset();  // the main form goes, and its icon with it
+    EXPECT_TRUE(shell.Icons().empty());
+}
+
+}  // namespace
