@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "platform/desktop.h"
+#include "platform/shell.h"
 
 #include <windows.h>
 
 namespace {
+
+// The main form adds its tray icon when it is created; these tests are about
+// arranging windows, so the icon goes nowhere.
+class NoTray final : public qv::ShellServices {
+public:
+    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return TRUE; }
+};
 
 LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
     return DefWindowProcW(h, msg, w, l);
@@ -100,20 +109,27 @@ protected:
         return hwnd;
     }
     void SetUp() override {
-        // The main form's stand-in: a hidden top-level window of this process.
-        mainWindow = Make(L"main", -1, WS_EX_APPWINDOW, 200, 200);
-        form.Handle = reinterpret_cast<qv::HWND>(mainWindow);
+        qv::SetShell(&noTray);
+        app = std::make_unique<TApplication>();
+        // The real main form: its window is a hidden top-level window of this process.
+        form = std::make_unique<TForm1>(nullptr);
         // The settings record as it stands without a settings file.
-        form.LeaveLeft = true;
-        form.OffsetX = 70;
-        form.LeaveTop = false;
-        form.OffsetY = 50;
-        form.TileLayout = 0;
-        form.SizeMode = 0;
+        form->LeaveLeft = true;
+        form->OffsetX = 70;
+        form->LeaveTop = false;
+        form->OffsetY = 50;
+        form->ArrangeMethod = 0;
+        form->TileLayout = 0;
+        form->SizeMode = 0;
+        form->SizeWidth = 0;
+        form->SizeHeight = 0;
     }
     void TearDown() override {
         qv::SetDesktop(nullptr);
         for (::HWND h : created) DestroyWindow(h);
+        form.reset();
+        app.reset();
+        qv::SetShell(nullptr);
         Pump();
     }
     // From here on the commands' calls are noted. Call it just before the
@@ -122,7 +138,7 @@ protected:
 
     // The non-minimized targets, bottom of the Z-order first.
     std::vector<::HWND> Targets() {
-        const int n = form.CollectWindows(true);
+        const int n = form->CollectWindows(true);
         std::vector<::HWND> out;
         for (int i = 0; i < n; i++) out.push_back(reinterpret_cast<::HWND>(WindowList[i]));
         return out;
@@ -173,9 +189,10 @@ protected:
         return r;
     }
 
+    NoTray noTray;
     std::vector<::HWND> created;
-    ::HWND mainWindow = nullptr;
-    TForm1 form;
+    std::unique_ptr<TApplication> app;
+    std::unique_ptr<TForm1> form;
     RecordingDesktop recorder;
 };
 
@@ -193,7 +210,7 @@ TEST_F(RealArrangeTest, TileMenuCommandSizesAndPlacesOnAGrid) {
     ExpectOnlyOurTargets({a, b, c, d});
 
     Record();
-    form.T1Click(nullptr);
+    form->T1Click(nullptr);
     // Judged before X events are handled: with no window manager on the test
     // display, Wine takes a window that was shown maximized back to the
     // maximized state from its X properties on the next configure event.
@@ -246,7 +263,7 @@ TEST_F(RealArrangeTest, CascadeMenuCommandResizesThenSteps) {
     ExpectOnlyOurTargets({a, m, dialog});
 
     Record();
-    form.C2Click(nullptr);
+    form->C2Click(nullptr);
     EXPECT_FALSE(IsZoomed(m));  // judged before X events; see the tile test
     ExpectRestoredBeforeRead(m);
 
@@ -278,13 +295,13 @@ TEST_F(RealArrangeTest, CascadeMenuCommandResizesThenSteps) {
 }
 
 TEST_F(RealArrangeTest, StackingBySettingsGoesBackWithATopGap) {
-    form.ArrangeMethod = 1;
-    form.TileLayout = 1;
-    form.SizeMode = 1;  // keep sizes: only the corners move
-    form.LeaveTop = true;
+    form->ArrangeMethod = 1;
+    form->TileLayout = 1;
+    form->SizeMode = 1;  // keep sizes: only the corners move
+    form->LeaveTop = true;
     // A wide top gap makes the screen coordinate reach the available length
     // early: on a 738-pixel work area the column runs 250, 372, then back.
-    form.OffsetY = 250;
+    form->OffsetY = 250;
     constexpr int kCount = 4;
     std::vector<::HWND> ours;
     for (int i = 0; i < kCount; i++) ours.push_back(Make(L"s", SW_SHOWNOACTIVATE));
@@ -293,7 +310,7 @@ TEST_F(RealArrangeTest, StackingBySettingsGoesBackWithATopGap) {
     const std::vector<::HWND> bottomFirst = Targets();
 
     Record();
-    form.ArrangeBySettings();
+    form->ArrangeBySettings();
 
     const RECT wa = WorkArea();
     const int y0 = wa.top + 250;
