@@ -1,0 +1,65 @@
+// The smallest resident tray program we could write with the toolchain and
+// flags that build Quorvel.exe: one hidden window, one notification icon, one
+// message loop. The benchmarks hold Quorvel's start-up time, memory and file
+// size against it, so it does nothing else on purpose.
+//
+// Closing its window (WM_CLOSE, as the benchmark driver sends) removes the
+// icon and ends the loop.
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+constexpr UINT kIconId = 100;
+constexpr UINT kCallbackMessage = WM_USER + 1;
+
+void RemoveIcon(HWND hwnd) {
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nid.hWnd = hwnd;
+    nid.uID = kIconId;
+    Shell_NotifyIconA(NIM_DELETE, &nid);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CLOSE:
+        RemoveIcon(hwnd);
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "MinimalTray";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "MinimalTray", "MinimalTray", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    nid.hWnd = hwnd;
+    nid.uID = kIconId;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = kCallbackMessage;
+    nid.hIcon = LoadIconA(instance, "MAINICON");
+    lstrcpyA(nid.szTip, "MinimalTray");
+    Shell_NotifyIconA(NIM_ADD, &nid);
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}

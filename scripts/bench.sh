@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Builds and runs Quorvel's benchmarks and prints one table (make bench).
+#
+#   command cost  tile, cascade, minimize all, restore all on 10/50/100
+#                 windows of another process, program against the floor
+#                 (bench/command_bench.cpp, bench/floor.cpp), under Wine
+#   residency     CPU time of Quorvel.exe resting in the tray, from /proc;
+#                 one hot-corner tick (native, Google Benchmark; and under Wine)
+#   start-up      time to the icon in the tray, working set after start, file
+#                 size; each against bench/minimal_tray.cpp
+#
+# Windows programs run as the 64-bit build under 64-bit Wine on a private
+# Xvfb display (scripts/with-display.sh): this machine's kernel runs no 32-bit
+# code. The 32-bit build is built for its file size only.
+#
+# Environment (all optional):
+#   BENCH_WIN64_DIR  64-bit build tree         (default build/windows64)
+#   BENCH_WIN32_DIR  32-bit build tree         (default build/windows)
+#   BENCH_NATIVE_DIR native Release build tree (default build/bench-native)
+#   BENCH_RUNS       timed runs per command and side (default 7)
+#   BENCH_SIZES      window counts             (default "10 50 100")
+#   BENCH_STARTS     timed starts per program  (default 7)
+#   BENCH_RESIDENT_SECONDS  residency window   (default 60)
+#   WINEPREFIX       (default build/wineprefix-bench, apart from the tests')
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+
+WIN64=${BENCH_WIN64_DIR:-build/windows64}
+WIN32=${BENCH_WIN32_DIR:-build/windows}
+NATIVE=${BENCH_NATIVE_DIR:-build/bench-native}
+RUNS=${BENCH_RUNS:-7}
+SIZES=${BENCH_SIZES:-10 50 100}
+STARTS=${BENCH_STARTS:-7}
+RESIDENT=${BENCH_RESIDENT_SECONDS:-60}
+export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-bench}
+WINE=/usr/lib/wine/wine64
+JOBS=$(nproc)
+
+# ---------------------------------------------------------------------------
+# Inside the display session: the Wine measurements. Writes RESULT/CHECK lines
+# to the file named by $2.
+if [ "${1:-}" = "--inside" ]; then
+  out=$2
+  work=$WIN64/bench-run
+  winpath() { echo "Z:$(readlink -f "$1" | tr / '\\')"; }
+
+  echo "bench: command cost against the floor (sizes $SIZES, $RUNS runs each)" >&2
+  # shellcheck disable=SC2086
+  $WINE "$WIN64/bench/command_bench.exe" "$(winpath "$WIN64/bench/window_owner.exe")" "$RUNS" $SIZES \
+    >>"$out" 2>"$work/command_bench.log"
+
+  # Each program runs from a folder of its own, so Quorvel's settings file
+  # lands there and not in the build tree.
+  rm -rf "$work/q" "$work/m"
+  mkdir -p "$work/q" "$work/m"
+  cp "$WIN64/Quorvel.exe" "$work/q/"
+  cp "$WIN64/bench/minimal_tray.exe" "$work/m/"
+
+  echo "bench: start-up and memory ($STARTS starts each)" >&2
+  $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q/Quorvel.exe")=Quorvel" \
+    "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log"
+
+  echo "bench: residency (${RESIDENT} s in the tray)" >&2
+  # CPU time of a process in nanoseconds: every thread's time on a CPU.
+  cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+  server_pid() {
+    for p in $(pgrep -x wineserver64 || true) $(pgrep -x wineserver || true); do
+      if grep -qxzF "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null; then echo "$p"; return; fi
+    done
+  }
+  (cd "$work/q" && exec $WINE ./Quorvel.exe) & qpid=$!
+  (cd "$work/m" && exec $WINE ./minimal_tray.exe) & mpid=$!
+  $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 2 || echo "bench: the icons did not both appear" >&2
+  sleep 3
+  spid=$(server_pid)
+  q0=$(cpu_ns $qpid); m0=$(cpu_ns $mpid); s0=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
+  sleep "$RESIDENT"
+  q1=$(cpu_ns $qpid); m1=$(cpu_ns $mpid); s1=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
+  $WINE "$WIN64/bench/launch_bench.exe" --close Quorvel >/dev/null 2>&1 || true
+  $WINE "$WIN64/bench/launch_bench.exe" --close MinimalTray >/dev/null 2>&1 || true
+  for _ in $(seq 1 100); do kill -0 $qpid 2>/dev/null || kill -0 $mpid 2>/dev/null || break; sleep 0.1; done
+  kill $qpid $mpid 2>/dev/null || true
+  awk -v q=$((q1 - q0)) -v m=$((m1 - m0)) -v s=$((s1 - s0)) -v t="$RESIDENT" 'BEGIN {
+    printf "RESULT\tresidency\tCPU time in the tray\t%d s\t%.1f\t%.1f\tms\t<50\n", t, q / 1e6, m / 1e6
+    printf "RESULT\tresidency\twineserver CPU meanwhile (both)\t%d s\t%.1f\t-\tms\t-\n", t, s / 1e6 }' >>"$out"
+  exit 0
+fi
+
+# ---------------------------------------------------------------------------
+# Build what the benchmarks need: the Makefile has built both trees already;
+# the benchmark programs are outside the default build.
+echo "bench: building the benchmark programs" >&2
+[ -f "$WIN64/CMakeCache.txt" ] || cmake --preset windows64 -B "$WIN64" >/dev/null
+cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
+[ -f "$WIN32/CMakeCache.txt" ] || cmake --preset windows -B "$WIN32" >/dev/null
+cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
+# The tick is measured in an optimized native build, not the Debug tree.
+[ -f "$NATIVE/CMakeCache.txt" ] || cmake --preset linux -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$NATIVE" -j "$JOBS" --target hot_corner_bench >/dev/null
+
+mkdir -p "$WIN64/bench-run"
+results=$WIN64/bench-run/results.tsv
+: >"$results"
+started=$(date +%s)
+
+echo "bench: hot-corner tick (native)" >&2
+"$NATIVE/bench/hot_corner_bench" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
+  awk -F, 'NR > 1 && $1 != "" {
+    gsub(/"/, "", $1)
+    printf "RESULT\ttick\t%s\t-\t%.2f\t-\t%s\t-\n", $1, $4, $5 }' >>"$results"
+
+scripts/with-display.sh "$0" --inside "$here/$results"
+
+size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
+printf "RESULT\tsize\tQuorvel.exe file size\t32-bit\t%s\t%s\tKiB\t-\n" \
+  "$(size_kib "$WIN32/Quorvel.exe")" "$(size_kib "$WIN32/bench/minimal_tray.exe")" >>"$results"
+printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
+  "$(size_kib "$WIN64/Quorvel.exe")" "$(size_kib "$WIN64/bench/minimal_tray.exe")" >>"$results"
+
+# ---------------------------------------------------------------------------
+# The table. Ratios: program against its floor (commands, ticks) or against
+# the minimal tray program (start-up, memory, size, residency).
+{
+  echo
+  printf "Quorvel benchmarks: %s, %s CPUs, %s, 64-bit build under %s (Xvfb)\n" \
+    "$(date -u +%Y-%m-%d)" "$(nproc)" "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
+    "$($WINE --version)"
+  awk -F'\t' '
+    function fmt(v, unit) {
+      if (v == "-") return "-"
+      if (unit == "us") return v >= 1000 ? sprintf("%.1f ms", v / 1000) : sprintf("%.1f us", v)
+      if (unit == "ns") return sprintf("%.2f ns", v)
+      if (unit == "KiB") return v >= 1024 ? sprintf("%.1f MiB", v / 1024) : sprintf("%d KiB", v)
+      return sprintf("%s %s", v, unit)
+    }
+    BEGIN {
+      line = "+------------------------------------------------+--------------+-------------+--------------+-------+---------+--------+"
+      print line
+      printf "| %-46s | %-12s | %11s | %12s | %5s | %-7s | %-6s |\n", "measure", "case", "Quorvel", "floor/minimal", "ratio", "target", "result"
+      print line
+    }
+    { sub(/\r$/, "") }
+    $1 == "CHECK" && $4 != "ok" { bad[++nbad] = $2 " " $3 ": " $5 }
+    $1 == "RESULT" {
+      ratio = "-"
+      if ($9 != "") ratio = sprintf("%.3f", $9)
+      else if ($6 != "-" && $6 > 0) ratio = sprintf("%.3f", $5 / $6)
+      verdict = "-"
+      target = $8
+      if (target == "1.05" || target == "1.2") { verdict = (ratio + 0 <= target + 0) ? "ok" : "MISSED"; target = "<= " target "x" }
+      else if (target ~ /^</) { lim = substr(target, 2) + 0; verdict = ($5 + 0 < lim) ? "ok" : "MISSED"; target = "< " lim " " $7 }
+      printf "| %-46s | %-12s | %11s | %12s | %5s | %-7s | %-6s |\n", $3, $4, fmt($5, $7), fmt($6, $7), ratio, target, verdict
+      if ($2 != last && NR > 1) {}
+      last = $2
+    }
+    END {
+      print line
+      for (i = 1; i <= nbad; i++) print "CHECK FAILED: " bad[i]
+    }' "$results"
+  echo "(ratios of command costs and Wine ticks: median of the ratios within alternating program/floor pairs)"
+  echo "bench: $(($(date +%s) - started)) s of measuring; raw results in $results, logs beside it"
+}
