@@ -407,6 +407,24 @@ TEST_F(Win32FormsTest, TabMovesTheNativeFocusAlongTheTabOrder) {
     EXPECT_EQ(visited, (std::vector<::HWND>{Hwnd(d.Button2), Hwnd(d.Edit1), Hwnd(d.CheckBox1)}));
 }
 
+bool HasDefaultBorder(const TButton* b) {
+    return (GetWindowLongW(Hwnd(b), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+TEST_F(Win32FormsTest, FocusedButtonCarriesTheDefaultBorderElseTheDefaultButton) {
+    TTestDialog& d = *dialog;
+    std::vector<std::pair<bool, bool>> seen;  // OK's and Cancel's border, per step
+    Backend32().PostCall([&] {
+        for (TWinControl* focus : std::vector<TWinControl*>{d.Button2, d.Edit1, d.Button1}) {
+            focus->SetFocus();
+            seen.emplace_back(HasDefaultBorder(d.Button1), HasDefaultBorder(d.Button2));
+        }
+        PostMessageW(Hwnd(d.Button2), BM_CLICK, 0, 0);
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}, {true, false}}));
+}
+
 TEST_F(Win32FormsTest, ModalShowingDisablesTheOtherShownFormsButNeverTheHiddenMainForm) {
     TTestDialog* other = nullptr;
     app->CreateForm(other);

@@ -103,6 +103,9 @@ public:
     // Control notifications (WM_COMMAND from a control) and colours, whether
     // they reached the form or a box inside it.
     bool HandleControlMessage(::HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Gives the focused button (or, with none focused, the default one) the
+    // default button's border.
+    void ShowDefaultButton(TWinControl& parent, TControl* focused);
     // Keeps an exception from unwinding through the system's frames: it is
     // stored here and thrown again once the dispatch has returned to us.
     void Defer(std::exception_ptr error) {

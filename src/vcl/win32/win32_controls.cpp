@@ -344,6 +344,22 @@ void Win32Backend::FocusControl(TWinControl& control) {
     if (control.Kind() == TControlKind::Edit) ::SendMessageW(target, EM_SETSEL, 0, -1);
 }
 
+// Enter presses the focused button, else the default one; the heavy border
+// says which, as in any dialog.
+void Win32Backend::ShowDefaultButton(TWinControl& parent, TControl* focused) {
+    const bool buttonFocused = focused && focused->Kind() == TControlKind::Button;
+    for (TControl* c : parent.Controls()) {
+        if (c->Kind() == TControlKind::Button && c->HandleAllocated()) {
+            auto* button = static_cast<TButton*>(c);
+            const bool heavy = buttonFocused ? button == focused : button->Default.Get();
+            const LONG_PTR type = ::GetWindowLongPtrW(NativeOf(*button), GWL_STYLE) & BS_TYPEMASK;
+            if ((type == BS_DEFPUSHBUTTON) != heavy)
+                ::SendMessageW(NativeOf(*button), BM_SETSTYLE, heavy ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        }
+        if (auto* w = dynamic_cast<TWinControl*>(c)) ShowDefaultButton(*w, focused);
+    }
+}
+
 // --- what the user did --------------------------------------------------------------------------
 
 bool Win32Backend::HandleControlMessage(::HWND parent, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -417,8 +433,10 @@ LRESULT CALLBACK Win32Backend::ControlSubclassProc(::HWND hwnd, UINT msg, WPARAM
             }
             case WM_SETFOCUS:
                 if (link) {
-                    if (TForm* form = link->control->ParentForm())
+                    if (TForm* form = link->control->ParentForm()) {
                         form->NotifyFocus(static_cast<TWinControl*>(link->control));
+                        b.ShowDefaultButton(*form, link->control);
+                    }
                 }
                 break;
             case WM_NCDESTROY:
