@@ -11,7 +11,6 @@
 
 #include "app/SettingsFile.h"
 #include "platform/profile.h"
-#include "platform/sim/sim_kernel.h"
 #include "profile_cases.h"
 #include "program_fixture.h"
 #include "temp_folder.h"
@@ -46,11 +45,8 @@ std::string KeyLines(const Record& record, const std::vector<std::string>& skip 
 
 class SettingsFileTest : public ProgramTest {
 protected:
-    SettingsFileTest() {
-        kernel.SetModuleFileName(folder.Path("Quorvel.exe"));
-        qv::SetKernel(&kernel);
-    }
-    ~SettingsFileTest() override { qv::SetKernel(nullptr); }
+    // The fixture's simulated kernel puts the executable in this test's folder.
+    SettingsFileTest() { kernel.SetModuleFileName(folder.Path("Quorvel.exe")); }
 
     std::string IniPath() const { return folder.Path("Quorvel.ini"); }
     std::optional<std::string> IniText() const { return TempFolder::Read(IniPath()); }
@@ -97,7 +93,6 @@ protected:
     }
 
     TempFolder folder;
-    qv::SimKernel kernel;
 };
 
 TEST_F(SettingsFileTest, FirstRunTakesTheDefaultsAndCreatesNoFile) {
