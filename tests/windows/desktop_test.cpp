@@ -18,7 +18,7 @@ namespace {
 // the window services, so the icon goes nowhere.
 class NoTray final : public qv::ShellServices {
 public:
-    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return qv::TRUE; }
+    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return 1; }  // accepted, shown nowhere
 };
 
 LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
