@@ -38,6 +38,9 @@ void DeliverMessage(TForm& form, TMessage& message) {
 
 namespace {
 
+// Windows asks every top-level window whether the session may end.
+constexpr qv::UINT kWmQueryEndSession = 0x0011;  // WM_QUERYENDSESSION
+
 // The message the framework raises for ShowModal on a form already shown.
 const char* const kCannotShowModal = "表示されているウィンドウをモーダルにすることはできません";
 
@@ -232,11 +235,16 @@ void TForm::NotifyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TForm::Dispatch(TMessage& Message) {
-    if (Message.Msg == qv::WM_CLOSE) {
-        Close();
-        return;
+    switch (Message.Msg) {
+        case qv::WM_CLOSE: Close(); return;
+        case kWmQueryEndSession:
+            // The session may end when the form may close. An error in the
+            // close query leaves the answer at no.
+            Message.Result = 0;
+            Message.Result = CloseQuery() ? 1 : 0;
+            return;
+        default: DefaultHandler(Message);
     }
-    DefaultHandler(Message);
 }
 
 void TForm::DefaultHandler(TMessage& Message) {

@@ -330,3 +330,18 @@ TEST_F(ArrangeDialogTest, TheShownDialogIsATargetOfTheTrayCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArrangeDialogTest, CloseAllFromTheTrayMeanwhileEndsTheDialogCancelled) {
+    OpenAndDo([&] {
+        Form3->RadioGroup1->UserSelect(2);
+        Choose(form->W2);  // closes every target window, the dialog among them
+    });
+    EXPECT_EQ(Form3->ModalResult, mrCancel);
+    EXPECT_EQ(form->ArrangeMethod, 0);
+    EXPECT_TRUE(desk.Exists(Form3->Handle));  // hidden and ready for the next showing
+    EXPECT_FALSE(desk.Exists(a) || desk.Exists(b));
+}
+
+}  // namespace

@@ -265,3 +265,40 @@ TEST_F(StartupTest, AnErrorDuringStartUpIsShownAndTheEntryStillReturnsZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows asks the main form's window whether the session may end.
+constexpr UINT kQueryEndSession = 0x0011;
+
+TEST_F(StartupTest, TheSessionEndQuerySavesTheSettingsAndAnswersYes) {
+    bool answered = false;
+    headless().WhenIdle([&] {
+        TMessage query{kQueryEndSession, 0, 0, 0};
+        vcl::DeliverMessage(*Form1, query);
+        EXPECT_EQ(query.Result, 1);
+        EXPECT_TRUE(IniText().has_value());
+        EXPECT_EQ(shell.Icons().size(), 1u);  // the icon goes with the session
+        EXPECT_FALSE(Application->Terminated());
+        answered = true;
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenAnswersNoToTheSessionEnd) {
+    profile.failWrites = true;
+    headless().WhenIdle([&] {
+        TMessage query{kQueryEndSession, 0, 0, 0};
+        vcl::DeliverMessage(*Form1, query);
+        EXPECT_EQ(query.Result, 0);
+        ASSERT_EQ(headless().MessageBoxes().size(), 1u);
+        EXPECT_EQ(headless().MessageBoxes()[0].text, IniPath() + " に書き込めません。");
+        profile.failWrites = false;
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+}
+
+}  // namespace
