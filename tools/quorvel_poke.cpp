@@ -20,6 +20,7 @@
 //     waitgone <class>   wait until no window of this class is visible
 //     rect <class>       print the window's rectangle: left top right bottom
 //     menurect           the same for the pop-up menu on screen
+//     iconic <class>     print 1 when the window of this class is minimized
 //
 // Quorvel's windows are found by their class, which is the form's class name
 // (TForm1 the main form, TForm2 about, TForm3 arrange, TForm5 close, TForm7
@@ -159,6 +160,13 @@ bool Step(int& i, int argc, char** argv) {
         RECT r;
         if (!h || !GetWindowRect(h, &r)) return false;
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+        std::fflush(stdout);
+        return true;
+    }
+    if (cmd == "iconic") {
+        HWND h = Find(L"", Wide(arg()), false);
+        if (!h) return false;
+        std::printf("%d\n", IsIconic(h) ? 1 : 0);
         std::fflush(stdout);
         return true;
     }

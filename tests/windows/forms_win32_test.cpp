@@ -619,6 +619,29 @@ TEST_F(Win32FormsTest, LayoutIsTheDesignScaledToTheDisplaysDpi) {
     EXPECT_EQ(font.lfHeight, -18);
 }
 
+// Dragged to a display of another DPI: the system says so with WM_DPICHANGED,
+// and the dialog is laid out again from its design at the new DPI.
+TEST_F(Win32FormsTest, MovingToADisplayOfAnotherDpiLaysTheDialogOutAgain) {
+    RECT suggested{100, 100, 100 + 480, 100 + 340};
+    SendMessageW(Hwnd(dialog), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT edit;
+    GetWindowRect(Hwnd(dialog->Edit1), &edit);
+    MapWindowPoints(nullptr, Hwnd(dialog), reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_EQ(edit.left, 15);
+    EXPECT_EQ(edit.top, 15);
+    EXPECT_EQ(edit.right - edit.left, 150);
+    EXPECT_EQ(edit.bottom - edit.top, 30);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Hwnd(dialog->Label1), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -18);
+    RECT window;
+    GetWindowRect(Hwnd(dialog), &window);
+    EXPECT_EQ(window.left, 100);
+    EXPECT_EQ(window.top, 100);
+    EXPECT_EQ(dialog->Left, 100);
+    EXPECT_EQ(dialog->Width, window.right - window.left);
+}
+
 bool FaceHasGlyphs(const std::wstring& face, const std::wstring& text) {
     HDC dc = GetDC(nullptr);
     HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face.c_str());

@@ -51,6 +51,9 @@ public:
             case NIM_ADD:
                 if (known != icons.end()) *known = native;
                 else icons.push_back(native);
+                // A copy started "as administrator" would otherwise never
+                // hear the (unelevated) shell announce its new taskbar.
+                ::ChangeWindowMessageFilterEx(native.hWnd, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
                 break;
             case NIM_MODIFY:
                 if (known != icons.end()) Merge(*known, native);
@@ -65,6 +68,10 @@ public:
 };
 
 }  // namespace
+
+#ifndef _WIN64
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the original ANSI record is 88 bytes on 32-bit Windows");
+#endif
 
 ::NOTIFYICONDATAA ToNativeNotifyIcon(const qv::NOTIFYICONDATAA& data) {
     ::NOTIFYICONDATAA native{};
