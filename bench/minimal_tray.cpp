@@ -5,6 +5,11 @@
 //
 // Closing its window (WM_CLOSE, as the benchmark driver sends) removes the
 // icon and ends the loop.
+//
+// With the argument "tick" it also does what a hot-corner watcher cannot do
+// without: every 500 ms it reads the screen size and the pointer, the three
+// calls of Quorvel's tick, and nothing more. That is the floor of Quorvel's
+// CPU time while it rests in the tray. Its window is then "MinimalTrayTick".
 #include <windows.h>
 #include <shellapi.h>
 
@@ -21,8 +26,18 @@ void RemoveIcon(HWND hwnd) {
     Shell_NotifyIconA(NIM_DELETE, &nid);
 }
 
+volatile LONG sink;
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_TIMER: {
+        POINT p;
+        const int w = GetSystemMetrics(SM_CXSCREEN);
+        const int h = GetSystemMetrics(SM_CYSCREEN);
+        GetCursorPos(&p);
+        sink = p.x + p.y + w + h;
+        return 0;
+    }
     case WM_CLOSE:
         RemoveIcon(hwnd);
         DestroyWindow(hwnd);
@@ -37,14 +52,16 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    const bool tick = lstrcmpA(commandLine, "tick") == 0;
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
     wc.lpszClassName = "MinimalTray";
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowExA(0, "MinimalTray", "MinimalTray", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                                CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+    const char* title = tick ? "MinimalTrayTick" : "MinimalTray";
+    HWND hwnd = CreateWindowExA(0, "MinimalTray", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
+                                nullptr, nullptr, instance, nullptr);
 
     NOTIFYICONDATAA nid{};
     nid.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -53,8 +70,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     nid.uCallbackMessage = kCallbackMessage;
     nid.hIcon = LoadIconA(instance, "MAINICON");
-    lstrcpyA(nid.szTip, "MinimalTray");
+    lstrcpyA(nid.szTip, title);
     Shell_NotifyIconA(NIM_ADD, &nid);
+    if (tick) SetTimer(hwnd, 1, 500, nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

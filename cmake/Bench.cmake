@@ -1,7 +1,7 @@
 # Benchmarks: built on request (target bench_programs), never part of the
 # default build or of CTest. scripts/bench.sh builds and runs them.
 #   Windows: window_owner, minimal_tray, command_bench, launch_bench
-#   native:  hot_corner_bench (Google Benchmark when installed)
+#   native:  native_bench (Google Benchmark when installed)
 
 if(WIN32)
   # The programs whose windows the command benchmarks arrange, and the
@@ -22,20 +22,29 @@ if(WIN32)
   add_executable(launch_bench EXCLUDE_FROM_ALL bench/launch_bench.cpp)
   target_link_libraries(launch_bench PRIVATE user32 psapi)
 
-  foreach(t window_owner minimal_tray command_bench launch_bench)
+  # By hand, when the start-up figures need explaining.
+  # It carries Quorvel.exe's resources (icon, about picture, manifest), so it
+  # starts as the program does.
+  add_executable(startup_profile EXCLUDE_FROM_ALL bench/startup_profile.cpp resources/Quorvel.rc)
+  target_include_directories(startup_profile PRIVATE ${CMAKE_SOURCE_DIR}/resources)
+  target_link_libraries(startup_profile PRIVATE quorvel_core psapi)
+
+  foreach(t window_owner minimal_tray command_bench launch_bench startup_profile)
     target_compile_definitions(${t} PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
     # Side by side with Quorvel.exe at the top of the build tree.
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
-  add_custom_target(bench_programs DEPENDS window_owner minimal_tray command_bench launch_bench)
+  add_custom_target(bench_programs DEPENDS window_owner minimal_tray command_bench launch_bench startup_profile)
 else()
+  # The program's own code with the platform taken out: the hot-corner tick
+  # and the commands on a desktop that answers from constants.
   find_package(benchmark QUIET)
-  add_executable(hot_corner_bench EXCLUDE_FROM_ALL bench/hot_corner_bench.cpp)
-  target_link_libraries(hot_corner_bench PRIVATE quorvel_core)
+  add_executable(native_bench EXCLUDE_FROM_ALL bench/native_bench.cpp)
+  target_link_libraries(native_bench PRIVATE quorvel_core)
   if(benchmark_FOUND)
-    target_link_libraries(hot_corner_bench PRIVATE benchmark::benchmark)
-    target_compile_definitions(hot_corner_bench PRIVATE QUORVEL_HAVE_GBENCH=1)
+    target_link_libraries(native_bench PRIVATE benchmark::benchmark)
+    target_compile_definitions(native_bench PRIVATE QUORVEL_HAVE_GBENCH=1)
   endif()
-  set_target_properties(hot_corner_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  add_custom_target(bench_programs DEPENDS hot_corner_bench)
+  set_target_properties(native_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  add_custom_target(bench_programs DEPENDS native_bench)
 endif()

@@ -4,8 +4,13 @@
 #   command cost  tile, cascade, minimize all, restore all on 10/50/100
 #                 windows of another process, program against the floor
 #                 (bench/command_bench.cpp, bench/floor.cpp), under Wine
-#   residency     CPU time of Quorvel.exe resting in the tray, from /proc;
-#                 one hot-corner tick (native, Google Benchmark; and under Wine)
+#   residency     CPU time of Quorvel.exe resting in the tray, from /proc,
+#                 against the minimal tray program and against that program
+#                 doing a hot-corner tick's three platform reads; one tick
+#                 under Wine against those three calls
+#   own code      the tick and the commands natively, on a desktop that
+#                 answers from constants (bench/native_bench.cpp, Google
+#                 Benchmark when installed)
 #   start-up      time to the icon in the tray, working set after start, file
 #                 size; each against bench/minimal_tray.cpp
 #
@@ -21,6 +26,7 @@
 #   BENCH_SIZES      window counts             (default "10 50 100")
 #   BENCH_STARTS     timed starts per program  (default 7)
 #   BENCH_RESIDENT_SECONDS  residency window   (default 60)
+#   BENCH_PARTS      which parts run (default "tick commands startup residency size")
 #   WINEPREFIX       (default build/wineprefix-bench, apart from the tests')
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +39,8 @@ RUNS=${BENCH_RUNS:-7}
 SIZES=${BENCH_SIZES:-10 50 100}
 STARTS=${BENCH_STARTS:-7}
 RESIDENT=${BENCH_RESIDENT_SECONDS:-60}
+PARTS=" ${BENCH_PARTS:-tick commands startup residency size} "
+part() { [[ "$PARTS" == *" $1 "* ]]; }
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-bench}
 WINE=/usr/lib/wine/wine64
 JOBS=$(nproc)
@@ -45,10 +53,12 @@ if [ "${1:-}" = "--inside" ]; then
   work=$WIN64/bench-run
   winpath() { echo "Z:$(readlink -f "$1" | tr / '\\')"; }
 
-  echo "bench: command cost against the floor (sizes $SIZES, $RUNS runs each)" >&2
-  # shellcheck disable=SC2086
-  $WINE "$WIN64/bench/command_bench.exe" "$(winpath "$WIN64/bench/window_owner.exe")" "$RUNS" $SIZES \
-    >>"$out" 2>"$work/command_bench.log"
+  if part commands; then
+    echo "bench: command cost against the floor (sizes $SIZES, $RUNS runs each)" >&2
+    # shellcheck disable=SC2086
+    $WINE "$WIN64/bench/command_bench.exe" "$(winpath "$WIN64/bench/window_owner.exe")" "$RUNS" $SIZES \
+      >>"$out" 2>"$work/command_bench.log"
+  fi
 
   # Each program runs from a folder of its own, so Quorvel's settings file
   # lands there and not in the build tree.
@@ -57,10 +67,13 @@ if [ "${1:-}" = "--inside" ]; then
   cp "$WIN64/Quorvel.exe" "$work/q/"
   cp "$WIN64/bench/minimal_tray.exe" "$work/m/"
 
-  echo "bench: start-up and memory ($STARTS starts each)" >&2
-  $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q/Quorvel.exe")=Quorvel" \
-    "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log"
+  if part startup; then
+    echo "bench: start-up and memory ($STARTS starts each)" >&2
+    $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q/Quorvel.exe")=Quorvel" \
+      "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log"
+  fi
 
+  part residency || exit 0
   echo "bench: residency (${RESIDENT} s in the tray)" >&2
   # CPU time of a process in nanoseconds: every thread's time on a CPU.
   cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
@@ -69,21 +82,30 @@ if [ "${1:-}" = "--inside" ]; then
       if grep -qxzF "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null; then echo "$p"; return; fi
     done
   }
+  # Side by side for the same minute: Quorvel, the minimal tray program, and
+  # the minimal one doing the three platform reads of a hot-corner tick every
+  # 500 ms (the floor of any hot-corner watcher).
   (cd "$work/q" && exec $WINE ./Quorvel.exe) & qpid=$!
   (cd "$work/m" && exec $WINE ./minimal_tray.exe) & mpid=$!
-  $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 2 || echo "bench: the icons did not both appear" >&2
+  (cd "$work/m" && exec $WINE ./minimal_tray.exe tick) & tpid=$!
+  $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 3 || echo "bench: the icons did not all appear" >&2
   sleep 3
   spid=$(server_pid)
-  q0=$(cpu_ns $qpid); m0=$(cpu_ns $mpid); s0=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
+  q0=$(cpu_ns $qpid); m0=$(cpu_ns $mpid); t0=$(cpu_ns $tpid); s0=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
   sleep "$RESIDENT"
-  q1=$(cpu_ns $qpid); m1=$(cpu_ns $mpid); s1=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
-  $WINE "$WIN64/bench/launch_bench.exe" --close Quorvel >/dev/null 2>&1 || true
-  $WINE "$WIN64/bench/launch_bench.exe" --close MinimalTray >/dev/null 2>&1 || true
-  for _ in $(seq 1 100); do kill -0 $qpid 2>/dev/null || kill -0 $mpid 2>/dev/null || break; sleep 0.1; done
-  kill $qpid $mpid 2>/dev/null || true
-  awk -v q=$((q1 - q0)) -v m=$((m1 - m0)) -v s=$((s1 - s0)) -v t="$RESIDENT" 'BEGIN {
+  q1=$(cpu_ns $qpid); m1=$(cpu_ns $mpid); t1=$(cpu_ns $tpid); s1=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
+  for title in Quorvel MinimalTray MinimalTrayTick; do
+    $WINE "$WIN64/bench/launch_bench.exe" --close $title >/dev/null 2>&1 || true
+  done
+  for _ in $(seq 1 100); do
+    kill -0 $qpid 2>/dev/null || kill -0 $mpid 2>/dev/null || kill -0 $tpid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill $qpid $mpid $tpid 2>/dev/null || true
+  awk -v q=$((q1 - q0)) -v m=$((m1 - m0)) -v k=$((t1 - t0)) -v s=$((s1 - s0)) -v t="$RESIDENT" 'BEGIN {
     printf "RESULT\tresidency\tCPU time in the tray\t%d s\t%.1f\t%.1f\tms\t<50\n", t, q / 1e6, m / 1e6
-    printf "RESULT\tresidency\twineserver CPU meanwhile (both)\t%d s\t%.1f\t-\tms\t-\n", t, s / 1e6 }' >>"$out"
+    printf "RESULT\tresidency\tCPU time in the tray, against the tick floor\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, k / 1e6
+    printf "RESULT\tresidency\twineserver CPU meanwhile (all three)\t%d s\t%.1f\t-\tms\t-\n", t, s / 1e6 }' >>"$out"
   exit 0
 fi
 
@@ -95,28 +117,36 @@ echo "bench: building the benchmark programs" >&2
 cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
 [ -f "$WIN32/CMakeCache.txt" ] || cmake --preset windows -B "$WIN32" >/dev/null
 cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
-# The tick is measured in an optimized native build, not the Debug tree.
+# The program's own code is measured in an optimized native build, not the
+# Debug tree.
 [ -f "$NATIVE/CMakeCache.txt" ] || cmake --preset linux -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$NATIVE" -j "$JOBS" --target hot_corner_bench >/dev/null
+cmake --build "$NATIVE" -j "$JOBS" --target native_bench >/dev/null
 
 mkdir -p "$WIN64/bench-run"
 results=$WIN64/bench-run/results.tsv
 : >"$results"
 started=$(date +%s)
 
-echo "bench: hot-corner tick (native)" >&2
-"$NATIVE/bench/hot_corner_bench" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
-  awk -F, 'NR > 1 && $1 != "" {
-    gsub(/"/, "", $1)
-    printf "RESULT\ttick\t%s\t-\t%.2f\t-\t%s\t-\n", $1, $4, $5 }' >>"$results"
+if part tick; then
+  echo "bench: the program's own code (native)" >&2
+  "$NATIVE/bench/native_bench" --benchmark_format=csv --benchmark_min_time=0.2 2>/dev/null |
+    awk -F, 'NR > 1 && $1 != "" {
+      gsub(/"/, "", $1)
+      case = ($1 ~ /^hot-corner/) ? "-" : "100 windows"
+      printf "RESULT\tnative\t%s\t%s\t%.2f\t-\t%s\t-\n", $1, case, $4, $5 }' >>"$results"
+fi
 
-scripts/with-display.sh "$0" --inside "$here/$results"
+if part commands || part startup || part residency; then
+  scripts/with-display.sh "$0" --inside "$here/$results"
+fi
 
-size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
-printf "RESULT\tsize\tQuorvel.exe file size\t32-bit\t%s\t%s\tKiB\t-\n" \
-  "$(size_kib "$WIN32/Quorvel.exe")" "$(size_kib "$WIN32/bench/minimal_tray.exe")" >>"$results"
-printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
-  "$(size_kib "$WIN64/Quorvel.exe")" "$(size_kib "$WIN64/bench/minimal_tray.exe")" >>"$results"
+if part size; then
+  size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
+  printf "RESULT\tsize\tQuorvel.exe file size\t32-bit\t%s\t%s\tKiB\t-\n" \
+    "$(size_kib "$WIN32/Quorvel.exe")" "$(size_kib "$WIN32/bench/minimal_tray.exe")" >>"$results"
+  printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
+    "$(size_kib "$WIN64/Quorvel.exe")" "$(size_kib "$WIN64/bench/minimal_tray.exe")" >>"$results"
+fi
 
 # ---------------------------------------------------------------------------
 # The table. Ratios: program against its floor (commands, ticks) or against
@@ -130,14 +160,19 @@ printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
     function fmt(v, unit) {
       if (v == "-") return "-"
       if (unit == "us") return v >= 1000 ? sprintf("%.1f ms", v / 1000) : sprintf("%.1f us", v)
-      if (unit == "ns") return sprintf("%.2f ns", v)
+      if (unit == "ns") return v >= 1000 ? sprintf("%.2f us", v / 1000) : sprintf("%.1f ns", v)
       if (unit == "KiB") return v >= 1024 ? sprintf("%.1f MiB", v / 1024) : sprintf("%d KiB", v)
       return sprintf("%s %s", v, unit)
     }
+    function row(a, b, c, d, e, f, g) {
+      printf "| %-44s | %-15s | %11s | %13s | %6s | %-9s | %-6s |\n", a, b, c, d, e, f, g
+    }
     BEGIN {
-      line = "+------------------------------------------------+--------------+-------------+--------------+-------+---------+--------+"
+      line = "+" sprintf("%46s", "") "+" sprintf("%17s", "") "+" sprintf("%13s", "") "+" sprintf("%15s", "") \
+             "+" sprintf("%8s", "") "+" sprintf("%11s", "") "+" sprintf("%8s", "") "+"
+      gsub(/ /, "-", line)
       print line
-      printf "| %-46s | %-12s | %11s | %12s | %5s | %-7s | %-6s |\n", "measure", "case", "Quorvel", "floor/minimal", "ratio", "target", "result"
+      row("measure", "case", "Quorvel", "floor/minimal", "ratio", "target", "result")
       print line
     }
     { sub(/\r$/, "") }
@@ -150,9 +185,7 @@ printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
       target = $8
       if (target == "1.05" || target == "1.2") { verdict = (ratio + 0 <= target + 0) ? "ok" : "MISSED"; target = "<= " target "x" }
       else if (target ~ /^</) { lim = substr(target, 2) + 0; verdict = ($5 + 0 < lim) ? "ok" : "MISSED"; target = "< " lim " " $7 }
-      printf "| %-46s | %-12s | %11s | %12s | %5s | %-7s | %-6s |\n", $3, $4, fmt($5, $7), fmt($6, $7), ratio, target, verdict
-      if ($2 != last && NR > 1) {}
-      last = $2
+      row($3, $4, fmt($5, $7), fmt($6, $7), ratio, target, verdict)
     }
     END {
       print line

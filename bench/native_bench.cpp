@@ -1,11 +1,12 @@
-// The cost of one hot-corner tick in the program's own code (native build).
-// Twice a second for as long as Quorvel runs, Timer1Timer reads the screen
-// size and the pointer and compares; only a rising edge into a watched corner
-// walks the desktop. The desktop services here answer at once from constants,
-// so what is measured is the program's own work:
-//   - a tick with the pointer away from the corners (the common case);
-//   - a tick with the pointer held in a watched corner (no edge, no walk);
-//   - a rising edge: the walk over 100 ordinary windows and one send.
+// The program's own work, with the platform taken out (native build): the
+// desktop services here answer at once from constants, so what is measured
+// is Quorvel's code alone.
+//   - the hot-corner tick, twice a second for as long as Quorvel runs: with
+//     the pointer away from the corners (the common case), held in a watched
+//     corner (no edge, no walk), and entering one (the walk over 100 windows
+//     and one send);
+//   - the four commands of the Wine benchmark on 100 windows: what they add
+//     to the platform calls they make.
 #include "bench_native_program.h"
 
 #include "platform/sim/sim_desktop.h"
@@ -41,8 +42,13 @@ public:
     }
     qv::BOOL MoveWindow(qv::HWND, int, int, int, int, qv::BOOL) override { return qv::TRUE; }
     qv::LRESULT SendMessageA(qv::HWND, qv::UINT, qv::WPARAM, qv::LPARAM) override { return 0; }
-    qv::BOOL SystemParametersInfoA(qv::UINT, qv::UINT, void*, qv::UINT) override { return qv::FALSE; }
-    int GetSystemMetrics(int nIndex) override { return nIndex == qv::SM_CXSCREEN ? 1024 : 768; }
+    qv::BOOL SystemParametersInfoA(qv::UINT, qv::UINT, void* pvParam, qv::UINT) override {
+        *static_cast<qv::RECT*>(pvParam) = {0, 0, 1024, 738};
+        return qv::TRUE;
+    }
+    int GetSystemMetrics(int nIndex) override {
+        return nIndex == qv::SM_CXSCREEN ? 1024 : nIndex == qv::SM_CYSCREEN ? 768 : 18;
+    }
     qv::BOOL GetCursorPos(qv::POINT* p) override {
         *p = cursor;
         return qv::TRUE;
@@ -107,6 +113,18 @@ public:
     }
 };
 
+// A command on the 100 constant windows.
+template <void (*command)(TForm1&)>
+class Command final : public Step {
+public:
+    void Run() override { command(Form()); }
+};
+
+void Tile(TForm1& f) { f.T1Click(nullptr); }
+void Cascade(TForm1& f) { f.C2Click(nullptr); }
+void MinimizeAll(TForm1& f) { f.MinimizeAllWindows(); }
+void RestoreAll(TForm1& f) { f.RestoreAllWindows(); }
+
 template <class T>
 std::unique_ptr<Step> Make() {
     return std::make_unique<T>();
@@ -121,6 +139,10 @@ const Case kCases[] = {
     {"hot-corner tick (native): pointer outside", Make<TickOutside>},
     {"hot-corner tick (native): held in corner", Make<TickHeldInCorner>},
     {"hot-corner tick (native): rising edge", Make<RisingEdge>},
+    {"tile (T1Click), own code (native)", Make<Command<Tile>>},
+    {"cascade (C2Click), own code (native)", Make<Command<Cascade>>},
+    {"minimize all, own code (native)", Make<Command<MinimizeAll>>},
+    {"restore all, own code (native)", Make<Command<RestoreAll>>},
 };
 
 }  // namespace
