@@ -258,13 +258,6 @@ void Win32Backend::DefaultHandler(TForm& form, TMessage& message) {
             // (the system's default would destroy it).
             message.Result = 0;
             return;
-        case WM_QUERYENDSESSION:
-            // The session may end when the form may close; the main form's
-            // close query saves the settings on the way. An error raised by
-            // it leaves the answer at no.
-            message.Result = 0;
-            message.Result = form.CloseQuery() ? TRUE : FALSE;
-            return;
         default:
             message.Result = ::DefWindowProcW(hwnd, message.Msg, message.WParam, message.LParam);
             return;
