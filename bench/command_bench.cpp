@@ -5,6 +5,9 @@
 // sequence written out flat. Before every run the owner puts its windows back
 // into the same starting state, so each run does the same work.
 //   command_bench.exe <window_owner.exe> [runs] [sizes...]
+//   command_bench.exe <window_owner.exe> --calls
+//     (by hand) what each kind of Win32 call costs on another process's
+//     window: where the commands' time goes.
 // Prints one tab-separated RESULT line per command and size (medians in
 // microseconds), a CHECK line per command and size saying whether program and
 // floor left the windows the same way, and the hot-corner tick on the real
@@ -160,6 +163,68 @@ double TimeOne(Owner& owner, bench::StartState start, const std::function<void()
     return Now() - t0;
 }
 
+// The price of one call of each kind the commands make, on the owner's windows.
+int PerCallCosts(const std::wstring& ownerExe) {
+    Owner owner(ownerExe, 10);
+    owner.Reset(bench::StartState::Normal);
+    std::vector<HWND> windows;
+    for (HWND w = FindWindowExW(nullptr, nullptr, bench::kTargetClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, bench::kTargetClass, nullptr))
+        windows.push_back(w);
+    auto report = [](const char* what, int calls, double us) {
+        std::printf("%-44s %10.2f us per call\n", what, us / calls);
+    };
+    constexpr int kReads = 2000;
+    LONG_PTR sink = 0;  // calls into other DLLs: the compiler cannot drop them anyway
+    double t0 = Now();
+    for (int i = 0; i < kReads; i++) sink += reinterpret_cast<LONG_PTR>(GetWindow(windows[i % windows.size()], GW_HWNDPREV));
+    report("GetWindow (GW_HWNDPREV)", kReads, Now() - t0);
+    t0 = Now();
+    for (int i = 0; i < kReads; i++) sink += IsWindowVisible(windows[i % windows.size()]);
+    report("IsWindowVisible", kReads, Now() - t0);
+    t0 = Now();
+    for (int i = 0; i < kReads; i++) sink += GetWindowLongA(windows[i % windows.size()], GWL_EXSTYLE);
+    report("GetWindowLongA (GWL_EXSTYLE)", kReads, Now() - t0);
+    t0 = Now();
+    RECT r;
+    for (int i = 0; i < kReads; i++) sink += GetWindowRect(windows[i % windows.size()], &r);
+    report("GetWindowRect", kReads, Now() - t0);
+    t0 = Now();
+    for (int i = 0; i < kReads; i++) SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    report("SystemParametersInfoA (SPI_GETWORKAREA)", kReads, Now() - t0);
+    t0 = Now();
+    for (int i = 0; i < kReads; i++) sink += GetSystemMetrics(SM_CYCAPTION);
+    report("GetSystemMetrics (SM_CYCAPTION)", kReads, Now() - t0);
+    t0 = Now();
+    POINT p;
+    for (int i = 0; i < kReads; i++) sink += GetCursorPos(&p);
+    report("GetCursorPos", kReads, Now() - t0);
+
+    constexpr int kMoves = 200;
+    t0 = Now();
+    for (int i = 0; i < kMoves; i++) {
+        const RECT f = bench::FirstPlace(i % 10);
+        MoveWindow(windows[i % windows.size()], f.left + (i & 1) * 8, f.top, 300, 200, TRUE);
+    }
+    report("MoveWindow (other process, repaint)", kMoves, Now() - t0);
+    constexpr int kSends = 50;
+    double minimize = 0, restore = 0;
+    for (int i = 0; i < kSends; i++) {
+        DWORD_PTR res;
+        HWND w = windows[i % windows.size()];
+        t0 = Now();
+        SendMessageTimeoutA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 0x7FFFFFFF, &res);
+        minimize += Now() - t0;
+        t0 = Now();
+        SendMessageTimeoutA(w, WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 0x7FFFFFFF, &res);
+        restore += Now() - t0;
+    }
+    report("SendMessageTimeoutA (SC_MINIMIZE)", kSends, minimize);
+    report("SendMessageTimeoutA (SC_RESTORE)", kSends, restore);
+    (void)sink;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +234,7 @@ int main(int argc, char** argv) {
     }
     const std::string ownerArg = argv[1];
     const std::wstring ownerExe(ownerArg.begin(), ownerArg.end());
+    if (argc > 2 && std::string(argv[2]) == "--calls") return PerCallCosts(ownerExe);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     std::vector<int> sizes;
     for (int i = 3; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
