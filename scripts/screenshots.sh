@@ -51,7 +51,9 @@ quorvel=$!
 poke waitmain wait 1000
 # The pointer where the tray icon sits (bottom right), as after a click on it.
 xdotool mousemove 1012 728
-echo "724 700 1024 738" | shot tray
+# The tray host sits in the bottom right corner; the icon is shown enlarged.
+xwd -root -silent | convert xwd:- -crop 80x40+944+698 +repage -scale 300% "$out/tray.png"
+echo "screenshots: tray.png"
 
 poke tray 513 waitmenu
 poke menurect | shot menu-left
