@@ -204,6 +204,15 @@ TEST_F(FileFixture, FolderInTheFilesPlaceFails) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+TEST_F(FileFixture, PipeInTheFilesPlaceIsNeitherWaitedForNorReplaced) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(ReadThroughProfile(path, "PARAM", "WIDTH"), kDefault);
+    EXPECT_FALSE(qv::WritePrivateProfileStringA("PARAM", "WIDTH", "7", path.c_str()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(FileFixture, PermissionsSurviveTheReplacement) {
     TempFolder::Write(path, original);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
