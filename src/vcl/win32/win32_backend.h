@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "vcl/Backend.h"
 #include "vcl/ExtCtrls.h"
@@ -95,6 +96,7 @@ public:
     // --- shared between the backend's files ----------------------------------
     FormWindow* FindForm(::HWND hwnd);
     FormWindow* FindForm(const TForm& form);
+    const FormWindow* FindForm(const TForm& form) const;
     ControlLink* FindLink(::HWND hwnd);
     // The native window a control's children live in (a form or a box).
     ::HWND ContainerOf(TControl& control);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/shell.h"
 #include "platform/win32/win32_text.h"
@@ -55,6 +56,11 @@ FormWindow* Win32Backend::FindForm(::HWND hwnd) {
 
 FormWindow* Win32Backend::FindForm(const TForm& form) {
     return form.NativeHandle ? FindForm(reinterpret_cast<::HWND>(form.NativeHandle)) : nullptr;
+}
+
+const FormWindow* Win32Backend::FindForm(const TForm& form) const {
+    auto it = forms_.find(reinterpret_cast<::HWND>(form.NativeHandle));
+    return it == forms_.end() ? nullptr : &it->second;
 }
 
 const wchar_t* Win32Backend::FormClassFor(const TForm& form) {
@@ -148,7 +154,7 @@ void Win32Backend::EnableFormWindow(TForm& form, bool enabled) {
 }
 
 FrameExtent Win32Backend::NonClientExtent(const TForm& form) {
-    const FormWindow* fw = const_cast<Win32Backend*>(this)->FindForm(form);
+    const FormWindow* fw = std::as_const(*this).FindForm(form);
     const RECT frame = FrameFor(FormStyle(form), FormExStyle(form), fw ? fw->dpi : SystemDpi());
     return FrameExtent{frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -225,6 +231,11 @@ LRESULT CALLBACK Win32Backend::FormProc(::HWND hwnd, UINT msg, WPARAM wParam, LP
                                Scale(fw->designClientWidth, fw->dpi) + frame.right - frame.left,
                                Scale(fw->designClientHeight, fw->dpi) + frame.bottom - frame.top,
                                SWP_NOZORDER | SWP_NOACTIVATE);
+                // Reported here: the change may come in the middle of a move
+                // of our own, whose bounds are not reported.
+                RECT r;
+                ::GetWindowRect(hwnd, &r);
+                form.NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
                 return 0;
             }
             default: break;
