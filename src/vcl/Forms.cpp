@@ -407,20 +407,10 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
 
 std::string TApplication::ErrorText(const std::string& message) {
     if (message.empty()) return message;
+    // The last character decides, compared by code: every character outside
+    // ASCII (a Japanese one included) sorts after ".", so it gets one too.
     const unsigned char last = static_cast<unsigned char>(message.back());
-    // Any character outside ASCII sorts after "."; a message ending in a
-    // Japanese character gets the Japanese full stop (unless it already ends
-    // a sentence), one ending in a Latin letter or digit the ASCII one.
-    if (last >= 0x80) {
-        for (const char* end : {"。", "．", "！", "？"}) {
-            const std::string mark(end);
-            if (message.size() >= mark.size() && message.compare(message.size() - mark.size(), mark.size(), mark) == 0)
-                return message;
-        }
-        return message + "。";
-    }
-    if (last > '.') return message + ".";
-    return message;
+    return last > '.' ? message + "." : message;
 }
 
 void TApplication::ShowException(const Exception& E) {

@@ -25,8 +25,8 @@ TEST(StandardErrorText, AddsAFullStopOnlyAfterACharacterThatSortsAfterIt) {
         {"Really!", "Really!"},       // '!' sorts before '.'
         {"(x)", "(x)"},               // so does ')'
         {"", ""},
-        {"C:\\Quorvel\\Quorvel.ini に書き込めません", "C:\\Quorvel\\Quorvel.ini に書き込めません。"},
-        {"完了しました。", "完了しました。"},  // already ends a sentence
+        {"C:\\Quorvel\\Quorvel.ini に書き込めません", "C:\\Quorvel\\Quorvel.ini に書き込めません."},
+        {"完了しました。", "完了しました。."},  // the ideographic full stop sorts after "." as well
     };
     for (const auto& c : cases) EXPECT_EQ(TApplication::ErrorText(c.message), c.shown) << c.message;
 }
@@ -56,7 +56,7 @@ TEST_F(FormsTest, ShowExceptionIsAStopBoxOwnedByTheApplicationWithTheTitleAsCapt
     ASSERT_EQ(headless().MessageBoxes().size(), 1u);
     const MessageBoxShown& box = headless().MessageBoxes().front();
     EXPECT_EQ(box.owner, static_cast<HWND>(app->Handle));
-    EXPECT_EQ(box.text, "Quorvel.ini に書き込めません。");
+    EXPECT_EQ(box.text, "Quorvel.ini に書き込めません.");
     EXPECT_EQ(box.caption, "Quorvel");
     EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP);
     // The application window exists only as the hidden owner.

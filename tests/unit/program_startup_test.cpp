@@ -175,7 +175,7 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenKeepsTheProgramInTheTray) {
     headless().WhenIdle([&] {
         ASSERT_EQ(headless().MessageBoxes().size(), 1u);
         const auto& box = headless().MessageBoxes()[0];
-        EXPECT_EQ(box.text, IniPath() + " に書き込めません。");
+        EXPECT_EQ(box.text, IniPath() + " に書き込めません.");
         EXPECT_EQ(box.caption, "Quorvel");
         EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP);
         EXPECT_EQ(box.owner, static_cast<HWND>(Application->Handle));
@@ -258,7 +258,7 @@ TEST_F(StartupTest, AnErrorDuringStartUpIsShownAndTheEntryStillReturnsZero) {
     headless().Reset();  // no about picture among the resources
     EXPECT_EQ(QuorvelMain(), 0);
     ASSERT_EQ(headless().MessageBoxes().size(), 1u);
-    EXPECT_EQ(headless().MessageBoxes()[0].text, "リソース ABOUTPICTURE が見つかりません。");
+    EXPECT_EQ(headless().MessageBoxes()[0].text, "リソース ABOUTPICTURE が見つかりません.");
     EXPECT_EQ(headless().MessageBoxes()[0].caption, "Quorvel");
     app.reset();  // the main form goes, and its icon with it
     EXPECT_TRUE(shell.Icons().empty());
@@ -294,7 +294,7 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenAnswersNoToTheSessionEnd) {
         vcl::DeliverMessage(*Form1, query);
         EXPECT_EQ(query.Result, 0);
         ASSERT_EQ(headless().MessageBoxes().size(), 1u);
-        EXPECT_EQ(headless().MessageBoxes()[0].text, IniPath() + " に書き込めません。");
+        EXPECT_EQ(headless().MessageBoxes()[0].text, IniPath() + " に書き込めません.");
         profile.failWrites = false;
         ChooseExit();
     });
