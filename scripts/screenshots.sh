@@ -32,8 +32,9 @@ poke() { "$wine" "$build/quorvel_poke.exe" "$@"; }
 "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'Microsoft Sans Serif' \
   /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
 # No window manager runs on the display: Wine draws the frames and captions
-# itself, as Windows would.
+# itself, as Windows would, and does not wait for a manager to hide a window.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 wineserver -w
 
 # Saves the screen, cut to the rectangle "left top right bottom" with a margin.
