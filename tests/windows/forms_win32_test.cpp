@@ -334,6 +334,25 @@ TEST_F(Win32FormsTest, TypingInTheEditReachesTheFrameworkAsUtf8) {
 
 // --- the modal loop ----------------------------------------------------------------------------
 
+// Ends a showing that the test's own input failed to end, with a result no
+// button gives, so a broken loop fails its test instead of hanging the run.
+class ModalGuard {
+public:
+    static constexpr TModalResult kStuck = 99;
+    explicit ModalGuard(TForm& form) : id_(SetTimer(nullptr, 0, 30000, Fire)) { current_ = &form; }
+    ~ModalGuard() {
+        KillTimer(nullptr, id_);
+        current_ = nullptr;
+    }
+
+private:
+    static void CALLBACK Fire(::HWND, UINT, UINT_PTR, DWORD) {
+        if (current_) current_->ModalResult = kStuck;
+    }
+    static inline TForm* current_ = nullptr;
+    UINT_PTR id_;
+};
+
 struct ModalCase {
     const char* name;
     // Runs inside the modal loop, once the dialog is shown.
@@ -348,6 +367,7 @@ class ModalResults : public Win32FormsTest, public ::testing::WithParamInterface
 TEST_P(ModalResults, EndTheShowingWithTheButtonsResult) {
     TTestDialog& d = *dialog;
     Backend32().PostCall([&d] { GetParam().act(d); });
+    ModalGuard guard(d);
     EXPECT_EQ(dialog->ShowModal(), GetParam().expected);
     EXPECT_FALSE(IsWindowVisible(Hwnd(dialog)));
 }
@@ -403,7 +423,8 @@ TEST_F(Win32FormsTest, TabMovesTheNativeFocusAlongTheTabOrder) {
         }
         PostMessageW(Hwnd(d.Button2), BM_CLICK, 0, 0);
     });
-    dialog->ShowModal();
+    ModalGuard guard(d);
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
     EXPECT_EQ(visited, (std::vector<::HWND>{Hwnd(d.Button2), Hwnd(d.Edit1), Hwnd(d.CheckBox1)}));
 }
 
@@ -421,7 +442,8 @@ TEST_F(Win32FormsTest, FocusedButtonCarriesTheDefaultBorderElseTheDefaultButton)
         }
         PostMessageW(Hwnd(d.Button2), BM_CLICK, 0, 0);
     });
-    dialog->ShowModal();
+    ModalGuard guard(d);
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
     EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}, {true, false}}));
 }
 
@@ -436,6 +458,7 @@ TEST_F(Win32FormsTest, ModalShowingDisablesTheOtherShownFormsButNeverTheHiddenMa
         otherEnabled = IsWindowEnabled(Hwnd(other));
         PostMessageW(Hwnd(d.Button1), BM_CLICK, 0, 0);
     });
+    ModalGuard guard(d);
     EXPECT_EQ(dialog->ShowModal(), mrOk);
     EXPECT_TRUE(mainEnabled);
     EXPECT_FALSE(otherEnabled);
@@ -527,7 +550,12 @@ TEST_F(Win32FormsTest, TimerTicksFromTheMessageLoopUntilDisabled) {
         if (++ticks == 3) timer->Enabled = false;
     };
     timer->Interval = 10;
-    while (ticks < 3) Backend32().WaitAndDispatch();
+    // A thread timer keeps the loop waking, so a timer that never ticks ends
+    // the wait (and fails the test) instead of blocking it for good.
+    const UINT_PTR wake = SetTimer(nullptr, 0, 50, nullptr);
+    const ULONGLONG giveUp = GetTickCount64() + 30000;
+    while (ticks < 3 && GetTickCount64() < giveUp) Backend32().WaitAndDispatch();
+    KillTimer(nullptr, wake);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(timer->NativeId, 0u);  // the system timer is gone
 }
