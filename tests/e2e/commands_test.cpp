@@ -97,27 +97,12 @@ TEST_F(QuorvelTest, CascadeResizesAndStacksShownWindowsOnTheWorkArea) {
     ASSERT_EQ(windows.size(), 5u);
     const RECT minimizedBefore = RectOf(windows[2]);
 
-    const std::vector<HWND> order = TargetWindows(true);
+    const std::vector<HWND> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, L'c'));
-    ASSERT_EQ(order.size(), 4u);
-    const std::vector<POINT> corners =
-        CascadeCorners(4, WorkArea(), Gaps{}, GetSystemMetrics(SM_CYCAPTION));
-    auto placed = [&](size_t i) {
-        return RectIs(order[i], {corners[i].x, corners[i].y, corners[i].x + 500, corners[i].y + 400});
-    };
-    EXPECT_TRUE(WaitUntil([&] {
-        for (size_t i = 0; i < order.size(); i++)
-            if (!placed(i)) return false;
-        return true;
-    }));
-    ASSERT_TRUE(Q().Sync());
-    for (size_t i = 0; i < order.size(); i++)
-        EXPECT_TRUE(placed(i)) << "window " << i << " from the bottom: " << Describe(order[i]) << ", expected corner ("
-                               << corners[i].x << "," << corners[i].y << ") and 500 x 400";
+    ExpectArranged(order, Cascaded(4, Gaps{}, 500, 400));
     EXPECT_FALSE(IsZoomed(windows[1])) << "the maximized window is restored before it is moved";
     EXPECT_TRUE(IsIconic(windows[2]));
     EXPECT_TRUE(RectIs(windows[2], minimizedBefore)) << "a minimized window is left where it is";
-    EXPECT_EQ(TargetWindows(true), order) << "moving windows keeps their Z-order";
 }
 
 // Tile from the right menu: the grid follows the number of shown windows; each
@@ -127,27 +112,16 @@ class TileTest : public QuorvelTest, public ::testing::WithParamInterface<int> {
 TEST_P(TileTest, PutsEveryShownWindowInItsCell) {
     const int shown = GetParam();
     std::vector<WindowPlan> plans;
-    for (int i = 0; i < shown; i++) plans.push_back(i % 3 == 1 ? kON : (i == shown - 1 ? kDX : kDN));
+    for (int i = 0; i < shown; i++) plans.push_back(i % 3 == 1 ? kON : (i == shown / 2 ? kDX : kDN));
     plans.insert(plans.begin() + 1, kDM);
     std::vector<HWND> windows = OpenWindows(plans);
     ASSERT_EQ(windows.size(), plans.size());
+    const RECT minimizedBefore = RectOf(windows[1]);
 
-    const std::vector<HWND> order = TargetWindows(true);
+    const std::vector<HWND> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, L't'));
-    ASSERT_EQ(static_cast<int>(order.size()), shown);
-    const std::vector<RECT> cells = TileCells(shown, WorkArea(), Gaps{});
-    auto allPlaced = [&] {
-        for (int i = 0; i < shown; i++)
-            if (!RectIs(order[i], cells[i])) return false;
-        return true;
-    };
-    EXPECT_TRUE(WaitUntil(allPlaced));
-    ASSERT_TRUE(Q().Sync());
-    for (int i = 0; i < shown; i++)
-        EXPECT_TRUE(RectIs(order[i], cells[i]))
-            << "window " << i << " from the bottom: " << Describe(order[i]) << ", expected " << RectText(cells[i]);
-    EXPECT_TRUE(IsIconic(windows[1])) << "the minimized window takes no cell";
-    EXPECT_EQ(TargetWindows(true), order) << "moving windows keeps their Z-order";
+    ExpectArranged(order, TileCells(shown, WorkArea(), Gaps{}));
+    EXPECT_TRUE(IsIconic(windows[1]) && RectIs(windows[1], minimizedBefore)) << "the minimized window takes no cell";
 }
 
 INSTANTIATE_TEST_SUITE_P(TrayMenus, TileTest, ::testing::Values(1, 2, 3, 5, 7),

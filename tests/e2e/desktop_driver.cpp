@@ -39,6 +39,13 @@ bool WaitForExit(HANDLE process, DWORD timeoutMs) {
     return WaitUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
 }
 
+void UnmanagedWindowsFor(const std::vector<std::wstring>& programs) {
+    for (const std::wstring& program : programs) {
+        const std::wstring key = L"Software\\Wine\\AppDefaults\\" + program + L"\\X11 Driver";
+        RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
+    }
+}
+
 std::wstring DosPath(const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         // Wine's own export; absent on Windows, where no Unix path arrives.
@@ -272,11 +279,23 @@ void TypeText(HWND target, const std::wstring& text) {
 }
 
 bool MoveCursor(int x, int y) {
-    SetCursorPos(x, y);
-    return WaitUntil([x, y] {
+    // Wine answers GetCursorPos from its own record for 100 ms after a move and
+    // asks the X server after that; a warp the X server refused (while another
+    // client holds the pointer grabbed) shows only then. So the position must
+    // still hold a while after the move, and the move is repeated until it does.
+    auto at = [x, y] {
         POINT p{};
         GetCursorPos(&p);
         return p.x == x && p.y == y;
+    };
+    DWORD movedAt = 0;
+    return WaitUntil([&] {
+        if (movedAt && at() && GetTickCount() - movedAt >= 200) return true;
+        if (!movedAt || !at()) {
+            SetCursorPos(x, y);
+            movedAt = GetTickCount();
+        }
+        return false;
     });
 }
 

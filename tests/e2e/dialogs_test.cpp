@@ -64,6 +64,7 @@ protected:
 // keyboard; Enter on a radio button is OK.
 TEST_F(DialogTest, ArrangeOkRunsTheChosenArrangementAndStoresIt) {
     std::vector<HWND> windows = OpenWindows({kDN, kON, kDM, kDN});
+    const std::vector<HWND> order = OrderForArranging();
     Dialog d = Open(Button::Left, L'a', kArrange);
     ASSERT_TRUE(d.Window());
     EXPECT_TRUE(d.Checked(L"重ねて表示する"));
@@ -76,22 +77,10 @@ TEST_F(DialogTest, ArrangeOkRunsTheChosenArrangementAndStoresIt) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(d.Control(L"縦に並べる")) != FALSE; }));
     ASSERT_TRUE(d.Select(L"縦に並べる"));
     ASSERT_TRUE(d.SetCheck(L"上側を空ける", true));
-    const std::vector<HWND> order = TargetWindows(true);
     ASSERT_TRUE(d.Select(L"変える"));
     d.Press(VK_RETURN);
     ASSERT_TRUE(d.WaitClosed());
-
-    ASSERT_EQ(order.size(), 3u);
-    const std::vector<RECT> cells = ColumnCells(3, WorkArea(), Gaps{70, 50});
-    auto placed = [&] {
-        for (size_t i = 0; i < order.size(); i++)
-            if (!RectIs(order[i], cells[i])) return false;
-        return true;
-    };
-    EXPECT_TRUE(WaitUntil(placed));
-    ASSERT_TRUE(Q().Sync());
-    for (size_t i = 0; i < order.size(); i++)
-        EXPECT_TRUE(RectIs(order[i], cells[i])) << Describe(order[i]) << ", expected " << RectText(cells[i]);
+    ExpectArranged(order, ColumnCells(3, WorkArea(), Gaps{70, 50}));
     EXPECT_TRUE(IsIconic(windows[2]));
 
     ASSERT_TRUE(ExitAndCheck());
@@ -105,7 +94,8 @@ TEST_F(DialogTest, ArrangeOkRunsTheChosenArrangementAndStoresIt) {
 // A fixed size typed into the size fields (one in hexadecimal), confirmed with
 // Enter inside the edit: the windows are cascaded at that size.
 TEST_F(DialogTest, ArrangeWithTypedSizeCascadesAtThatSize) {
-    std::vector<HWND> windows = OpenWindows({kDN, kON, kDN});
+    OpenWindows({kDN, kON, kDN});
+    const std::vector<HWND> order = OrderForArranging();
     Dialog d = Open(Button::Right, L'b', kArrange);
     ASSERT_TRUE(d.Window());
     ASSERT_TRUE(d.Select(L"指定する"));
@@ -114,21 +104,9 @@ TEST_F(DialogTest, ArrangeWithTypedSizeCascadesAtThatSize) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(edits[0]) && IsWindowEnabled(edits[1]); }));
     ASSERT_TRUE(d.Enter(edits[0], L"300"));  // beside 縦: the height
     ASSERT_TRUE(d.Enter(edits[1], L"$1F4"));  // beside 横: the width, 500
-    const std::vector<HWND> order = TargetWindows(true);
     d.Press(VK_RETURN);
     ASSERT_TRUE(d.WaitClosed());
-
-    const std::vector<POINT> corners = CascadeCorners(3, WorkArea(), Gaps{}, GetSystemMetrics(SM_CYCAPTION));
-    auto placed = [&] {
-        for (size_t i = 0; i < order.size(); i++)
-            if (!RectIs(order[i], {corners[i].x, corners[i].y, corners[i].x + 500, corners[i].y + 300})) return false;
-        return true;
-    };
-    EXPECT_TRUE(WaitUntil(placed));
-    ASSERT_TRUE(Q().Sync());
-    for (size_t i = 0; i < order.size(); i++)
-        EXPECT_TRUE(RectIs(order[i], {corners[i].x, corners[i].y, corners[i].x + 500, corners[i].y + 300}))
-            << Describe(order[i]);
+    ExpectArranged(order, Cascaded(3, Gaps{}, 500, 300));
 
     ASSERT_TRUE(ExitAndCheck());
     EXPECT_EQ(Setting("PARAM1"), "0");
@@ -330,14 +308,10 @@ TEST_F(DialogTest, EnvironmentOkStoresCornersAndGapsAndArrangementsUseThem) {
     ASSERT_TRUE(d.WaitClosed());
 
     // The new left gap takes effect at the next arrangement.
-    std::vector<HWND> windows = OpenWindows({kDN, kON});
-    const std::vector<HWND> order = TargetWindows(true);
+    OpenWindows({kDN, kON});
+    const std::vector<HWND> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, L'c'));
-    const std::vector<POINT> corners = CascadeCorners(2, WorkArea(), Gaps{100, 0}, GetSystemMetrics(SM_CYCAPTION));
-    EXPECT_TRUE(WaitUntil([&] {
-        return RectIs(order[0], {corners[0].x, corners[0].y, corners[0].x + 500, corners[0].y + 400}) &&
-               RectIs(order[1], {corners[1].x, corners[1].y, corners[1].x + 500, corners[1].y + 400});
-    })) << Describe(order[0]);
+    ExpectArranged(order, Cascaded(2, Gaps{100, 0}, 500, 400));
 
     ASSERT_TRUE(ExitAndCheck());
     EXPECT_EQ(Setting("FLAG0"), "0");

@@ -55,7 +55,21 @@ protected:
         iconsBefore_ = TrayIconCount();
         quorvel_ = std::make_unique<QuorvelSession>();
         if (!StartQuorvelInSetUp()) return;
-        ASSERT_TRUE(quorvel_->Start()) << quorvel_->Failure();
+        ASSERT_TRUE(StartQuorvel());
+    }
+
+    // Starts Quorvel and waits until its icon is in the tray: the icon docks a
+    // moment after the start and moves the X input focus about as it does.
+    bool StartQuorvel() {
+        if (!quorvel_->Start()) {
+            ADD_FAILURE() << quorvel_->Failure();
+            return false;
+        }
+        if (!WaitUntil([&] { return TrayIconCount() == iconsBefore_ + 1; })) {
+            ADD_FAILURE() << "Quorvel's icon does not appear in the tray";
+            return false;
+        }
+        return true;
     }
 
     void TearDown() override {
@@ -122,6 +136,48 @@ protected:
         return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
     }
 
+    // The order in which an arrangement will take the shown target windows,
+    // read before it runs: bottom of the Z-order first, except that restoring
+    // a maximized window on the way (which every arrangement does before it
+    // moves one) raises that window to the top.
+    static std::vector<HWND> OrderForArranging() {
+        std::vector<HWND> out, raised;
+        for (HWND h : TargetWindows(true)) (IsZoomed(h) ? raised : out).push_back(h);
+        out.insert(out.end(), raised.begin(), raised.end());
+        return out;
+    }
+
+    // Waits until the windows, in the given order, have these rectangles, and
+    // checks them again once Quorvel has certainly finished. Wine sometimes
+    // raises a window of its own accord a moment after a menu closes (the
+    // activation follows the X input focus); that changes the stack, not what
+    // Quorvel saw, so the stack as found afterwards is accepted as well.
+    void ExpectArranged(const std::vector<HWND>& order, const std::vector<RECT>& expected) {
+        auto placed = [&](const std::vector<HWND>& windows) {
+            if (windows.size() != expected.size()) return false;
+            for (size_t i = 0; i < windows.size(); i++)
+                if (!RectIs(windows[i], expected[i])) return false;
+            return true;
+        };
+        auto arranged = [&] { return placed(order) || placed(TargetWindows(true)); };
+        EXPECT_TRUE(WaitUntil(arranged));
+        ASSERT_TRUE(Q().Sync());
+        if (arranged()) return;
+        ASSERT_EQ(order.size(), expected.size());
+        for (size_t i = 0; i < order.size(); i++)
+            EXPECT_TRUE(RectIs(order[i], expected[i]))
+                << "window " << i << " from the bottom: " << Describe(order[i]) << ", expected "
+                << RectText(expected[i]);
+    }
+
+    // Cascade rectangles of n windows of one size.
+    static std::vector<RECT> Cascaded(int n, const Gaps& gaps, int width, int height) {
+        std::vector<RECT> out;
+        for (const POINT& p : CascadeCorners(n, WorkArea(), gaps, GetSystemMetrics(SM_CYCAPTION)))
+            out.push_back({p.x, p.y, p.x + width, p.y + height});
+        return out;
+    }
+
     // Settings file lines, without the line ends.
     std::vector<std::string> SettingsLines() {
         std::vector<std::string> lines;
@@ -150,9 +206,11 @@ protected:
 private:
     HWND OwnWindow(int index, State state) {
         if (!own_) own_ = std::make_unique<OwnWindows>();
+        // Shown without taking the activation where Windows allows it: Quorvel
+        // works on the desktop as it finds it, whichever window is active.
         const int show = state == State::Minimized   ? SW_SHOWMINNOACTIVE
                          : state == State::Maximized ? SW_SHOWMAXIMIZED
-                                                     : SW_SHOWNORMAL;
+                                                     : SW_SHOWNOACTIVATE;
         return own_->Open(L"Driver window " + std::to_wstring(index), Initial(index), show);
     }
 

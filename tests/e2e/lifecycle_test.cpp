@@ -50,9 +50,12 @@ TEST_F(QuorvelTest, ASecondStartEndsAtOnceWithCodeZeroAndLeavesOneIcon) {
     EXPECT_EQ(Q().StartSecondCopy(), 0);
 
     ASSERT_TRUE(Q().Sync()) << "the first copy still answers";
-    const std::vector<HWND> mainForms =
+    // Every hidden window captioned "Quorvel" on the desktop is the first
+    // copy's (its main form and its application window).
+    const std::vector<HWND> quorvelWindows =
         TopLevelWindows(0, [&](HWND h) { return !IsWindowVisible(h) && WindowText(h) == L"Quorvel"; });
-    for (HWND h : mainForms) EXPECT_EQ(ProcessOf(h), Q().Pid()) << "a second main form: " << Describe(h);
+    EXPECT_FALSE(quorvelWindows.empty());
+    for (HWND h : quorvelWindows) EXPECT_EQ(ProcessOf(h), Q().Pid()) << "a second copy's window: " << Describe(h);
     EXPECT_EQ(Q().MainFormCandidates().size(), 1u);
     EXPECT_EQ(TrayIconCount(), iconsBefore_ + 1);
     EXPECT_FALSE(Q().SettingsFileExists()) << "the second copy neither read nor wrote settings";
@@ -132,19 +135,14 @@ TEST_F(EditedSettingsTest, StartReadsAHandEditedFileAndExitRewritesItInPlace) {
         "TOP= 1\r\n"
         "OFFSET_Y=$1E\r\n"
         "NOTE=left alone\r\n");
-    ASSERT_TRUE(Q().Start()) << Q().Failure();
+    ASSERT_TRUE(StartQuorvel());
 
     // OFFSET_X=0x64 is a left gap of 100 (LEFT=yes keeps the default, on), and
     // TOP= 1 with OFFSET_Y=$1E a top gap of 30.
-    std::vector<HWND> windows = OpenWindows({kDN, kON});
-    const std::vector<HWND> order = TargetWindows(true);
+    OpenWindows({kDN, kON});
+    const std::vector<HWND> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, L'c'));
-    const std::vector<POINT> corners = CascadeCorners(2, WorkArea(), Gaps{100, 30}, GetSystemMetrics(SM_CYCAPTION));
-    EXPECT_TRUE(WaitUntil([&] {
-        return RectIs(order[0], {corners[0].x, corners[0].y, corners[0].x + 500, corners[0].y + 400}) &&
-               RectIs(order[1], {corners[1].x, corners[1].y, corners[1].x + 500, corners[1].y + 400});
-    })) << Describe(order[0]);
-    ASSERT_TRUE(Q().Sync());
+    ExpectArranged(order, Cascaded(2, Gaps{100, 30}, 500, 400));
 
     ASSERT_TRUE(Q().Exit());
     const std::vector<std::string> expected = {
@@ -160,10 +158,18 @@ TEST_F(EditedSettingsTest, StartReadsAHandEditedFileAndExitRewritesItInPlace) {
 TEST_F(QuorvelTest, AReadOnlySettingsFileKeepsTheProgramRunningWithAnError) {
     Q().WriteSettingsFile("[PARAM]\r\nWIDTH=0\r\n");
     ASSERT_TRUE(SetFileAttributesW(Q().IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    // Wine keeps the read-only flag as Unix permissions, which do not stop
+    // root; the file is therefore also held open without write sharing, as an
+    // editor or a backup program may hold it. Either alone makes writing fail.
+    std::unique_ptr<void, decltype(&CloseHandle)> held(
+        CreateFileW(Q().IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+        CloseHandle);
+    ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
 
     ASSERT_TRUE(Q().Choose(Button::Right, L'x'));
     HWND box = Q().WaitForWindow(L"Quorvel");
-    ASSERT_TRUE(box) << "no error box captioned with the program's title";
+    ASSERT_TRUE(box) << "no error box captioned with the program's title; the program "
+                     << (Q().Running() ? "still runs" : "has ended");
     const std::wstring text = MessageBoxText(box);
     const std::wstring expected = Q().IniPath() + L" に書き込めません";
     // The standard error display ends the message with a full stop.
@@ -174,6 +180,7 @@ TEST_F(QuorvelTest, AReadOnlySettingsFileKeepsTheProgramRunningWithAnError) {
     ASSERT_TRUE(Q().Sync()) << "the program stays";
     EXPECT_TRUE(Q().Running());
     EXPECT_EQ(TrayIconCount(), iconsBefore_ + 1) << "its icon stays";
+    held.reset();
     EXPECT_EQ(Q().SettingsFile(), "[PARAM]\r\nWIDTH=0\r\n");
 
     ASSERT_TRUE(SetFileAttributesW(Q().IniPath().c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -190,16 +197,15 @@ constexpr DWORD kTwoTicksMs = 1200;
 
 TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
     std::vector<HWND> windows = OpenWindows({kDN, kON, kDN});
-    const std::vector<HWND> order = TargetWindows(true);
-    ASSERT_EQ(order.size(), 3u);
     auto minimized = [&] {
         int n = 0;
         for (HWND h : windows) n += IsIconic(h) ? 1 : 0;
         return n;
     };
 
+    const HWND first = TargetWindows(true).back();
     ASSERT_TRUE(MoveCursor(5, 5));
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(order[2]) != FALSE; }, 3000)) << "the top window is minimized";
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(first) != FALSE; }, 3000)) << "the top window is minimized";
     // Resting in the corner minimizes nothing more: there is no event to wait
     // for, so the pointer simply stays for two samples.
     Pump(kTwoTicksMs);
@@ -208,11 +214,12 @@ TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
     ASSERT_TRUE(MoveCursor(400, 300));
     Pump(kTwoTicksMs);
     EXPECT_EQ(minimized(), 1) << "leaving the corner minimizes nothing";
+    const HWND second = TargetWindows(true).back();
+    ASSERT_NE(second, first);
     ASSERT_TRUE(MoveCursor(15, 15));
-    EXPECT_TRUE(WaitUntil([&] { return IsIconic(order[1]) != FALSE; }, 3000)) << "the next window is minimized";
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(second) != FALSE; }, 3000)) << "the next window is minimized";
     Pump(kTwoTicksMs);
     EXPECT_EQ(minimized(), 2);
-    EXPECT_FALSE(IsIconic(order[0]));
 
     // Just outside the zone (16 pixels from the top and left edges) is outside.
     ASSERT_TRUE(MoveCursor(16, 15));

@@ -10,6 +10,11 @@
 #include "e2e/quorvel_session.h"
 
 int main(int argc, char** argv) {
+    // Inherited by every program the driver starts: a crash ends the program
+    // at once instead of opening Wine's crash dialog, which would stand on the
+    // desktop as one more window for the next cases to trip over.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    e2e::UnmanagedWindowsFor({L"e2e_tests.exe", L"e2e_window_owner.exe"});
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];

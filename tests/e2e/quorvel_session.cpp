@@ -109,7 +109,11 @@ bool QuorvelSession::WaitForMainForm() {
 }
 
 std::vector<HWND> QuorvelSession::MainFormCandidates() const {
-    return TopLevelWindows(Pid(), [](HWND h) { return !IsWindowVisible(h) && TitleOf(h) == L"Quorvel"; });
+    // The application's own hidden window carries the application's title,
+    // "Quorvel", too; like the VCL's, it is of the class TApplication.
+    return TopLevelWindows(Pid(), [](HWND h) {
+        return !IsWindowVisible(h) && TitleOf(h) == L"Quorvel" && ClassName(h) != L"TApplication";
+    });
 }
 
 long QuorvelSession::StartSecondCopy() {

@@ -48,7 +48,7 @@ public:
     const std::string& Failure() const { return failure_; }
 
     // The main form's candidates: hidden top-level windows of the process
-    // captioned "Quorvel".
+    // captioned "Quorvel", other than the application window.
     std::vector<HWND> MainFormCandidates() const;
 
     // Delivers the tray icon's callback for a button press and waits for the

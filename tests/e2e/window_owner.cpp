@@ -26,7 +26,7 @@ constexpr DWORD kHangMs = 60000;
 struct WindowSpec {
     std::wstring title;
     int x = 0, y = 0, w = 0, h = 0;
-    int show = SW_SHOWNORMAL;
+    int show = SW_SHOWNOACTIVATE;
     bool hang = false;
 };
 
