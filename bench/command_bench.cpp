@@ -156,11 +156,37 @@ struct Command {
     std::function<void()> floor;
 };
 
-double TimeOne(Owner& owner, bench::StartState start, const std::function<void()>& run) {
+// CPU time of the calling thread in microseconds, from the kernel's per-thread
+// scheduler statistics (nanoseconds; Wine's own thread times count in 10 ms
+// ticks). Wine reads the file on the calling thread, so "thread-self" is this
+// one. Negative when it cannot be read.
+double ThreadCpuUs() {
+    HANDLE f = CreateFileA("Z:\\proc\\thread-self\\schedstat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return -1;
+    char text[128] = {};
+    DWORD got = 0;
+    const BOOL ok = ReadFile(f, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(f);
+    return ok && got > 0 ? std::strtod(text, nullptr) / 1e3 : -1;
+}
+
+// One timed run: the time until the command returned, and the CPU time the
+// calling thread used meanwhile (where the program's own code runs; the wait
+// for the owner and the display server is not in it).
+struct Sample {
+    double wall;
+    double cpu;
+};
+
+Sample TimeOne(Owner& owner, bench::StartState start, const std::function<void()>& run) {
     owner.Reset(start);
+    const double c0 = ThreadCpuUs();
     const double t0 = Now();
     run();
-    return Now() - t0;
+    const double wall = Now() - t0;
+    const double c1 = ThreadCpuUs();
+    return Sample{wall, c0 < 0 || c1 < 0 ? -1 : c1 - c0};
 }
 
 // The price of one call of each kind the commands make, on the owner's windows.
@@ -282,27 +308,43 @@ int main(int argc, char** argv) {
                         alike ? "ok" : "MISMATCH", alike ? "alike" : "differently");
 
             std::vector<double> programTimes, floorTimes, ratios;
+            std::vector<double> programCpu, floorCpu, cpuRatios;
             for (int r = 0; r < runs; r++) {
                 // Alternating which goes first cancels any drift within a pair.
+                Sample p, f;
                 if (r % 2 == 0) {
-                    programTimes.push_back(TimeOne(owner, c.start, c.program));
-                    floorTimes.push_back(TimeOne(owner, c.start, c.floor));
+                    p = TimeOne(owner, c.start, c.program);
+                    f = TimeOne(owner, c.start, c.floor);
                 } else {
-                    floorTimes.push_back(TimeOne(owner, c.start, c.floor));
-                    programTimes.push_back(TimeOne(owner, c.start, c.program));
+                    f = TimeOne(owner, c.start, c.floor);
+                    p = TimeOne(owner, c.start, c.program);
                 }
-                ratios.push_back(programTimes.back() / floorTimes.back());
+                programTimes.push_back(p.wall);
+                floorTimes.push_back(f.wall);
+                ratios.push_back(p.wall / f.wall);
+                if (p.cpu > 0 && f.cpu > 0) {
+                    programCpu.push_back(p.cpu);
+                    floorCpu.push_back(f.cpu);
+                    cpuRatios.push_back(p.cpu / f.cpu);
+                }
             }
-            std::fprintf(stderr, "%s N=%d program:", c.name, size);
+            std::fprintf(stderr, "%s N=%d wall program:", c.name, size);
             for (double t : programTimes) std::fprintf(stderr, " %.0f", t);
             std::fprintf(stderr, "  floor:");
             for (double t : floorTimes) std::fprintf(stderr, " %.0f", t);
+            std::fprintf(stderr, "\n%s N=%d cpu program:", c.name, size);
+            for (double t : programCpu) std::fprintf(stderr, " %.0f", t);
+            std::fprintf(stderr, "  floor:");
+            for (double t : floorCpu) std::fprintf(stderr, " %.0f", t);
             std::fprintf(stderr, "\n");
             // The ratio is the median of the ratios within each pair: the two
             // runs of a pair are seconds apart, so a change of load on the
             // machine during the benchmark mostly cancels out.
             std::printf("RESULT\tcommand\t%s\t%d windows\t%.0f\t%.0f\tus\t1.05\t%.3f\n", c.name, size,
                         Median(programTimes), Median(floorTimes), Median(ratios));
+            if (!cpuRatios.empty())
+                std::printf("RESULT\tcommand-cpu\t  CPU of the calling thread\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
+                            size, Median(programCpu), Median(floorCpu), Median(cpuRatios));
             std::fflush(stdout);
         }
     }

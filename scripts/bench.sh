@@ -57,7 +57,8 @@ if [ "${1:-}" = "--inside" ]; then
     echo "bench: command cost against the floor (sizes $SIZES, $RUNS runs each)" >&2
     # shellcheck disable=SC2086
     $WINE "$WIN64/bench/command_bench.exe" "$(winpath "$WIN64/bench/window_owner.exe")" "$RUNS" $SIZES \
-      >>"$out" 2>"$work/command_bench.log"
+      >>"$out" 2>"$work/command_bench.log" ||
+      printf "CHECK\tpart\tcommands\tFAILED\tsee %s\n" "$work/command_bench.log" >>"$out"
   fi
 
   # Each program runs from a folder of its own, so Quorvel's settings file
@@ -70,7 +71,8 @@ if [ "${1:-}" = "--inside" ]; then
   if part startup; then
     echo "bench: start-up and memory ($STARTS starts each)" >&2
     $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q/Quorvel.exe")=Quorvel" \
-      "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log"
+      "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log" ||
+      printf "CHECK\tpart\tstartup\tFAILED\tsee %s\n" "$work/launch_bench.log" >>"$out"
   fi
 
   part residency || exit 0
@@ -137,7 +139,8 @@ if part tick; then
 fi
 
 if part commands || part startup || part residency; then
-  scripts/with-display.sh "$0" --inside "$here/$results"
+  scripts/with-display.sh "$0" --inside "$here/$results" ||
+    printf "CHECK\tpart\tWine session\tFAILED\texit code %s\n" "$?" >>"$results"
 fi
 
 if part size; then
