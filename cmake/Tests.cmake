@@ -8,7 +8,13 @@ if(NOT WIN32)
   add_executable(unit_tests ${UNIT_TEST_SOURCES})
   target_include_directories(unit_tests PRIVATE tests)
   target_link_libraries(unit_tests PRIVATE quorvel_core GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+  if(QUORVEL_SANITIZE)
+    # One process for the whole suite: a sanitized start costs far more than
+    # most tests, and the per-test entries add nothing the native run lacks.
+    add_test(NAME unit_tests COMMAND unit_tests --gtest_color=no)
+  else()
+    gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+  endif()
   include(cmake/Fuzz.cmake OPTIONAL)
 elseif(CMAKE_CROSSCOMPILING_EMULATOR)
   # GoogleTest from Debian's sources, built with the cross compiler.
