@@ -221,12 +221,15 @@ TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
     Pump(kTwoTicksMs);
     EXPECT_EQ(minimized(), 2);
 
-    // Just outside the zone (16 pixels from the top and left edges) is outside.
-    ASSERT_TRUE(MoveCursor(16, 15));
-    Pump(kTwoTicksMs);
-    ASSERT_TRUE(MoveCursor(15, 16));
-    Pump(kTwoTicksMs);
-    EXPECT_EQ(minimized(), 2);
+    // Just beside the zone (16 pixels from the left or the top edge), coming
+    // from well outside, is still outside.
+    for (POINT beside : {POINT{16, 15}, POINT{15, 16}}) {
+        ASSERT_TRUE(MoveCursor(400, 300));
+        Pump(kTwoTicksMs);
+        ASSERT_TRUE(MoveCursor(beside.x, beside.y));
+        Pump(kTwoTicksMs);
+        EXPECT_EQ(minimized(), 2) << "at (" << beside.x << "," << beside.y << ")";
+    }
     ASSERT_TRUE(MoveCursor(kRestX, kRestY));
 }
 
@@ -247,9 +250,21 @@ TEST_F(QuorvelTest, AHungWindowDoesNotFreezeTheProgram) {
         << "minimize all stopped at the hung window";
     ASSERT_TRUE(Q().Sync()) << "the program answers again";
 
-    // The hot corner's minimize goes to the top window: the hung one.
     ASSERT_TRUE(Q().Choose(Button::Right, L'r'));
     EXPECT_TRUE(WaitUntil([&] { return !IsIconic(windows[0]) && !IsIconic(windows[1]); }));
+
+    // Tile and cascade move and resize every window; the hung one is left as
+    // it is, and the program answers right after each.
+    const RECT hungBefore = RectOf(hung.front());
+    for (wchar_t arrangement : {L't', L'c'}) {
+        ASSERT_TRUE(Q().Choose(Button::Right, arrangement));
+        ASSERT_TRUE(Q().Sync()) << "the arrangement waited on the hung window";
+        EXPECT_TRUE(RectIs(hung.front(), hungBefore));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return RectOf(windows[0]).right - RectOf(windows[0]).left == 500; }))
+        << "the windows that answer are cascaded";
+
+    // The hot corner minimizes the top window, whichever it is.
     ASSERT_TRUE(MoveCursor(5, 5));
     Pump(kTwoTicksMs);
     ASSERT_TRUE(MoveCursor(kRestX, kRestY));

@@ -30,6 +30,10 @@ public:
         return ::GetWindowRect(Native(hWnd), reinterpret_cast<::RECT*>(lpRect));
     }
     BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) override {
+        // Moving another thread's window waits for that thread: one that has
+        // stopped answering would freeze the whole program with it, so it is
+        // left where it is, as a system command to it is passed over.
+        if (::IsHungAppWindow(Native(hWnd))) return FALSE;
         return ::MoveWindow(Native(hWnd), X, Y, nWidth, nHeight, bRepaint);
     }
     LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) override {
