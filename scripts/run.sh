@@ -106,7 +106,8 @@ shown_popups() {
 
 # What a person does: right-click the tray icon, then press the item's key.
 # With no window manager nobody gives the menu the keyboard focus, so it is
-# handed over explicitly, as a click on the menu would.
+# handed over explicitly, as a click on the menu would. A second argument
+# names a screenshot taken while the menu is open.
 menu() {
   local x y before popup
   read -r x y <<<"$(icon_centre)"
@@ -116,8 +117,11 @@ menu() {
   xdotool click 3
   wait_for 'popup=$(comm -13 <(echo "$before") <(shown_popups) | head -n 1); [ -n "$popup" ]' 50 ||
     { echo "run: the tray menu did not open" >&2; return 1; }
+  [ -n "${2:-}" ] && { sleep 0.3; shot "$2"; }
   xdotool windowfocus "$popup"
   xdotool key "$1"
+  # The hand leaves the icon (its tip would cover the screenshots).
+  xdotool mousemove 960 600
   sleep 1.5
 }
 
@@ -130,7 +134,7 @@ quorvel_pid=$!
 wait_for '[ -n "$(icon_centre)" ]' 600 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
 sleep 1
 shot start
-menu t
+menu t menu
 shot tiled
 menu c
 shot cascaded

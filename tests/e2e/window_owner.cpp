@@ -33,20 +33,19 @@ struct WindowSpec {
 std::atomic<int> liveWindows{0};
 DWORD mainThread = 0;
 
-// Each window shows its title on a colour of its own, so a screenshot tells
-// them apart.
+// Each window shows its title on a colour of its own (by the order they were
+// opened in), so a screenshot tells them apart.
 void Paint(HWND h) {
     static const COLORREF colours[] = {RGB(250, 224, 196), RGB(204, 232, 207), RGB(206, 222, 247),
                                        RGB(246, 214, 230), RGB(240, 236, 196), RGB(220, 214, 246)};
     wchar_t title[256] = L"";
     const int length = GetWindowTextW(h, title, 256);
-    unsigned hash = 0;
-    for (int i = 0; i < length; i++) hash = hash * 31 + title[i];
+    const LONG_PTR serial = GetWindowLongPtrW(h, GWLP_USERDATA);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT client;
     GetClientRect(h, &client);
-    HBRUSH brush = CreateSolidBrush(colours[hash % (sizeof colours / sizeof colours[0])]);
+    HBRUSH brush = CreateSolidBrush(colours[serial % (sizeof colours / sizeof colours[0])]);
     FillRect(dc, &client, brush);
     DeleteObject(brush);
     SetBkMode(dc, TRANSPARENT);
@@ -67,6 +66,7 @@ LRESULT CALLBACK OwnedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
 const wchar_t* WindowClass() {
     static const wchar_t* name = [] {
         WNDCLASSW wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;  // the title stays centred when Quorvel resizes
         wc.lpfnWndProc = OwnedProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -78,9 +78,11 @@ const wchar_t* WindowClass() {
 }
 
 HWND Open(const WindowSpec& spec) {
+    static std::atomic<LONG_PTR> opened{0};
     HWND h = CreateWindowExW(WS_EX_WINDOWEDGE, WindowClass(), spec.title.c_str(), WS_OVERLAPPEDWINDOW, spec.x,
                              spec.y, spec.w, spec.h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!h) return nullptr;
+    SetWindowLongPtrW(h, GWLP_USERDATA, opened++);
     ++liveWindows;
     ShowWindow(h, spec.show);
     UpdateWindow(h);
