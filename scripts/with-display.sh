@@ -41,10 +41,22 @@ trayer --edge bottom --align right --widthtype pixel --width 40 --heighttype pix
        --SetDockType false --SetPartialStrut false --transparent false >/dev/null 2>&1 &
 tray_pid=$!
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX/.quorvel-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
-  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+  wine=/usr/lib/wine/wine64
+  "$wine" wineboot -i >/dev/null 2>&1 || true
+  # Wine's own interface font (menus, captions, message boxes) has no Japanese;
+  # Windows links its UI font to a Japanese one, so do the same here.
+  for face in Tahoma 'Microsoft Sans Serif'; do
+    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+      /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1 || true
+  done
+  # No window manager runs on the display: Wine draws frames and captions
+  # itself, as Windows would, and does not wait for a manager on every hide.
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
   wineserver -w || true
+  touch "$WINEPREFIX/.quorvel-ready"
 fi
 
 set +e
