@@ -62,35 +62,16 @@ constexpr DWORD kSettleMs = 100;
 class Owner {
 public:
     Owner(const std::wstring& exe, int count) {
-        std::wstring commandLine = L"\"" + exe + L"\" " + std::to_wstring(count);
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                            &process_)) {
-            std::fprintf(stderr, "cannot start %ls (error %lu)\n", exe.c_str(), GetLastError());
-            std::exit(2);
+        // A start that went wrong (seen once in many runs on a loaded
+        // machine: an owner that answered with no windows) gets another go.
+        for (int attempt = 1; attempt <= 3; attempt++) {
+            if (Start(exe, count)) return;
+            std::fprintf(stderr, "window owner with %d windows: start %d failed\n", count, attempt);
+            Stop();
         }
-        // A hundred windows take a while to come up on a busy machine.
-        for (int i = 0; i < 12000 && !control_; i++) {
-            control_ = FindWindowExW(HWND_MESSAGE, nullptr, bench::kOwnerControlClass, nullptr);
-            if (!control_) Sleep(10);
-        }
-        if (!control_) {
-            std::fprintf(stderr, "the window owner did not come up within two minutes\n");
-            std::exit(2);
-        }
-        const LRESULT created = Send(bench::kMsgPing, 0);
-        if (created != count) {
-            std::fprintf(stderr, "the window owner made %d windows instead of %d\n", static_cast<int>(created), count);
-            std::exit(2);
-        }
+        std::exit(2);
     }
-    ~Owner() {
-        Send(bench::kMsgQuit, 0);
-        WaitForSingleObject(process_.hProcess, 10000);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
+    ~Owner() { Stop(); }
     // Back to the starting state, then a pause for the display server and the
     // owner's own queue to go quiet, so no work of the previous run is left.
     void Reset(bench::StartState state) {
@@ -101,6 +82,51 @@ public:
     }
 
 private:
+    bool Start(const std::wstring& exe, int count) {
+        std::wstring commandLine = L"\"" + exe + L"\" " + std::to_wstring(count);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                            &process_)) {
+            std::fprintf(stderr, "cannot start %ls (error %lu)\n", exe.c_str(), GetLastError());
+            std::exit(2);
+        }
+        // A hundred windows take a while to come up on a busy machine. The
+        // control window must be this process's: a previous owner's may not
+        // be quite gone.
+        for (int i = 0; i < 12000 && !control_; i++) {
+            for (HWND w = FindWindowExW(HWND_MESSAGE, nullptr, bench::kOwnerControlClass, nullptr); w && !control_;
+                 w = FindWindowExW(HWND_MESSAGE, w, bench::kOwnerControlClass, nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(w, &pid);
+                if (pid == process_.dwProcessId) control_ = w;
+            }
+            if (!control_) Sleep(10);
+        }
+        if (!control_) {
+            std::fprintf(stderr, "the window owner did not come up within two minutes\n");
+            return false;
+        }
+        const LRESULT created = Send(bench::kMsgPing, 0);
+        if (created != count) {
+            std::fprintf(stderr, "the window owner made %d windows instead of %d (error %lu)\n",
+                         static_cast<int>(created), count, GetLastError());
+            return false;
+        }
+        return true;
+    }
+
+    void Stop() {
+        if (control_) Send(bench::kMsgQuit, 0);
+        if (process_.hProcess) {
+            if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+        process_ = PROCESS_INFORMATION{};
+        control_ = nullptr;
+    }
+
     LRESULT Send(UINT msg, WPARAM w) {
         DWORD_PTR result = 0;
         SendMessageTimeoutW(control_, msg, w, 0, SMTO_NORMAL, 60000, &result);

@@ -4,8 +4,9 @@
 //       - the time from CreateProcess to the program's icon docked in the
 //         tray host (a new "__winex11_tray_icon" window: Wine's X11 driver
 //         makes one per icon it docks into the XEmbed tray);
-//       - the time until the program's window with the given title answers a
-//         message (its message loop is running: start-up is over);
+//       - the time until the program first sits idle in its message loop
+//         (WaitForInputIdle): start-up, including any work it queued for
+//         itself while starting, is over;
 //       - its working set and private bytes one second after that;
 //     then closes it (WM_CLOSE to that window) and waits for the icon to go.
 //   launch_bench.exe --close <window title>
@@ -18,10 +19,12 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,25 +125,28 @@ void StartOnce(Target& t) {
         std::fprintf(stderr, "cannot start %ls (error %lu)\n", t.exe.c_str(), GetLastError());
         std::exit(2);
     }
-    double icon = -1, ready = -1;
+    // Start-up is over when the program first sits idle in its message loop
+    // with nothing left to do (what WaitForInputIdle waits for): the work it
+    // queued for itself while starting is done by then.
+    std::atomic<double> ready{-1};
+    std::thread idleWatch([&] {
+        if (WaitForInputIdle(pi.hProcess, 30000) == 0) ready = NowMs() - t0;
+    });
+    double icon = -1;
     HWND window = nullptr;
-    while (NowMs() - t0 < 30000 && (icon < 0 || ready < 0)) {
+    while (NowMs() - t0 < 30000 && (icon < 0 || !window)) {
         if (icon < 0 && DockedIcons() > iconsBefore) icon = NowMs() - t0;
         if (!window) window = FindTitled(pi.dwProcessId, t.title);
-        // Answering a sent message means the thread is back in a message loop.
-        if (window && ready < 0) {
-            DWORD_PTR r;
-            if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r)) ready = NowMs() - t0;
-        }
-        if (icon < 0 || ready < 0) Sleep(2);
+        if (icon < 0 || !window) Sleep(2);
     }
+    idleWatch.join();
     Sleep(1000);
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
 
-    std::printf("SAMPLE\t%ls\ticon %.1f ms\tready %.1f ms\tworking set %zu KiB\n", t.exe.c_str(), icon, ready,
-                pmc.WorkingSetSize / 1024);
+    std::printf("SAMPLE\t%ls\ticon %.1f ms\tidle %.1f ms\tworking set %zu KiB\n", t.exe.c_str(), icon,
+                ready.load(), pmc.WorkingSetSize / 1024);
     std::fflush(stdout);
     if (icon >= 0) t.toIcon.push_back(icon);
     if (ready >= 0) t.toReady.push_back(ready);
@@ -210,7 +216,7 @@ int main(int argc, char** argv) {
     const Target& b = targets.size() > 1 ? targets[1] : targets[0];
     std::printf("RESULT\tstartup\tstart-up to icon in tray\t-\t%.1f\t%.1f\tms\t1.2\n", Median(a.toIcon),
                 Median(b.toIcon));
-    std::printf("RESULT\tstartup\tstart-up to message loop\t-\t%.1f\t%.1f\tms\t-\n", Median(a.toReady),
+    std::printf("RESULT\tstartup\tstart-up to idle in message loop\t-\t%.1f\t%.1f\tms\t-\n", Median(a.toReady),
                 Median(b.toReady));
     std::printf("RESULT\tmemory\tworking set after start\t-\t%.0f\t%.0f\tKiB\t1.2\n", Median(a.workingSetKiB),
                 Median(b.workingSetKiB));

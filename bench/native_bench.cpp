@@ -139,10 +139,10 @@ const Case kCases[] = {
     {"hot-corner tick (native): pointer outside", Make<TickOutside>},
     {"hot-corner tick (native): held in corner", Make<TickHeldInCorner>},
     {"hot-corner tick (native): rising edge", Make<RisingEdge>},
-    {"tile (T1Click), own code (native)", Make<Command<Tile>>},
-    {"cascade (C2Click), own code (native)", Make<Command<Cascade>>},
-    {"minimize all, own code (native)", Make<Command<MinimizeAll>>},
-    {"restore all, own code (native)", Make<Command<RestoreAll>>},
+    {"tile (T1Click): own code (native)", Make<Command<Tile>>},
+    {"cascade (C2Click): own code (native)", Make<Command<Cascade>>},
+    {"minimize all: own code (native)", Make<Command<MinimizeAll>>},
+    {"restore all: own code (native)", Make<Command<RestoreAll>>},
 };
 
 }  // namespace

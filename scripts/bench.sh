@@ -93,6 +93,7 @@ if [ "${1:-}" = "--inside" ]; then
   $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 3 || echo "bench: the icons did not all appear" >&2
   sleep 3
   spid=$(server_pid)
+  [ -n "$spid" ] || echo "bench: no wineserver found for $WINEPREFIX" >&2
   q0=$(cpu_ns $qpid); m0=$(cpu_ns $mpid); t0=$(cpu_ns $tpid); s0=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
   sleep "$RESIDENT"
   q1=$(cpu_ns $qpid); m1=$(cpu_ns $mpid); t1=$(cpu_ns $tpid); s1=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
@@ -115,13 +116,18 @@ fi
 # Build what the benchmarks need: the Makefile has built both trees already;
 # the benchmark programs are outside the default build.
 echo "bench: building the benchmark programs" >&2
-[ -f "$WIN64/CMakeCache.txt" ] || cmake --preset windows64 -B "$WIN64" >/dev/null
+# Configured afresh each time (quick): a tree configured before the benchmark
+# programs existed would not know their targets.
+configure() {  # preset, tree, extra arguments
+  if [ -f "$2/CMakeCache.txt" ]; then cmake -S . -B "$2" >/dev/null; else cmake --preset "$1" -B "$2" "${@:3}" >/dev/null; fi
+}
+configure windows64 "$WIN64"
 cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
-[ -f "$WIN32/CMakeCache.txt" ] || cmake --preset windows -B "$WIN32" >/dev/null
+configure windows "$WIN32"
 cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
 # The program's own code is measured in an optimized native build, not the
 # Debug tree.
-[ -f "$NATIVE/CMakeCache.txt" ] || cmake --preset linux -B "$NATIVE" -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure linux "$NATIVE" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$NATIVE" -j "$JOBS" --target native_bench >/dev/null
 
 mkdir -p "$WIN64/bench-run"
