@@ -12,7 +12,7 @@ list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/window_owner.c
 add_executable(e2e_tests ${E2E_DRIVER_SOURCES})
 target_include_directories(e2e_tests PRIVATE tests)
 target_compile_definitions(e2e_tests PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
-target_link_libraries(e2e_tests PRIVATE gtest user32 advapi32)
+target_link_libraries(e2e_tests PRIVATE gtest user32)
 add_dependencies(e2e_tests e2e_window_owner)
 
 # Program.cmake defines the Quorvel target after this file has been read, so

@@ -27,7 +27,19 @@ fi
 [ -f "$exe" ] || { echo "run: $exe is missing; run 'make run' to build it first" >&2; exit 1; }
 
 if [ "${1:-}" != "--demo-inside" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
+  # A prefix of its own: Wine keeps one desktop per prefix, and a Quorvel
+  # running in the tests' prefix would meet their windows and hold the
+  # single-instance mutex they need.
+  export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-run}
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "run: preparing the Wine prefix $WINEPREFIX (once)"
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    # Wine's interface font has no Japanese; link it to one, as Windows does.
+    for face in Tahoma 'Microsoft Sans Serif'; do
+      "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+        /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1 || true
+    done
+  fi
   echo "run: Quorvel is in the tray of display $DISPLAY; end it with Quorvel終了(&X) in its right-click menu."
   exec "$wine" "$exe"
 fi
@@ -36,9 +48,9 @@ fi
 
 if [ "${1:-}" != "--demo-inside" ]; then
   echo "run: no display reachable (DISPLAY='${DISPLAY:-}'); showing a scripted demonstration on a virtual one."
-  # A prefix of the demo's own: it lets Wine draw window frames itself (there
-  # is no window manager on the virtual display), which the tests' prefix
-  # must not do.
+  # A prefix of the demonstration's own, so it never meets a test run's
+  # windows (Wine keeps one desktop per prefix). scripts/with-display.sh
+  # prepares it for a display without a window manager.
   export WINEPREFIX=$here/build/wineprefix-demo
   exec "$here/scripts/with-display.sh" "$0" --demo-inside
 fi
@@ -49,7 +61,6 @@ out=${QUORVEL_DEMO_DIR:-$here/build/demo}
 mkdir -p "$out"
 rm -f "$out"/quorvel-demo-*.png
 
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 # Quorvel runs from a fresh folder, so it starts with default settings and
 # leaves its Quorvel.ini there, not in the build tree.

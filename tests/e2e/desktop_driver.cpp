@@ -39,13 +39,6 @@ bool WaitForExit(HANDLE process, DWORD timeoutMs) {
     return WaitUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
 }
 
-void UnmanagedWindowsFor(const std::vector<std::wstring>& programs) {
-    for (const std::wstring& program : programs) {
-        const std::wstring key = L"Software\\Wine\\AppDefaults\\" + program + L"\\X11 Driver";
-        RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
-    }
-}
-
 std::wstring DosPath(const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         // Wine's own export; absent on Windows, where no Unix path arrives.
@@ -60,7 +53,11 @@ std::wstring DosPath(const std::string& path) {
             }
         }
     }
-    return std::wstring(path.begin(), path.end());
+    // A relative path is taken from the current directory, as a shell would.
+    const std::wstring wide(path.begin(), path.end());
+    wchar_t full[MAX_PATH] = L"";
+    if (GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr)) return full;
+    return wide;
 }
 
 std::wstring WindowText(HWND h) {

@@ -26,14 +26,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs
 // Waits for a process to end, pumping meanwhile; true when it ended.
 bool WaitForExit(HANDLE process, DWORD timeoutMs = kWaitMs);
 
-// Lets Wine draw the frames of these programs' windows itself instead of
-// leaving them to an X window manager. The test display has none, and Wine
-// waits up to two seconds for one whenever such a window hides or closes.
-// Applies to processes started afterwards, and to the calling one when no
-// window exists in it yet.
-void UnmanagedWindowsFor(const std::vector<std::wstring>& programs);
-
-// Windows-side path of a path given on the command line: a Unix path (as
+// Windows-side full path of a path given on the command line: a Unix path (as
 // CTest passes it to Wine) becomes the DOS path Wine maps it to.
 std::wstring DosPath(const std::string& path);
 

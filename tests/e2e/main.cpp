@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     // at once instead of opening Wine's crash dialog, which would stand on the
     // desktop as one more window for the next cases to trip over.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    e2e::UnmanagedWindowsFor({L"e2e_tests.exe", L"e2e_window_owner.exe"});
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
