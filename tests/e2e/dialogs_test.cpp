@@ -127,6 +127,10 @@ TEST_F(DialogTest, ArrangeCancelStoresNothingAndArrangesNothing) {
     ASSERT_TRUE(d.SetCheck(L"左側を空ける", false));
     ASSERT_TRUE(d.SetCheck(L"上側を空ける", true));
     ASSERT_TRUE(d.Select(L"すべて最小化する"));
+    // Minimize all greys out everything it does not use.
+    for (const wchar_t* greyed : {L"縦・横に並べる", L"変える", L"指定する", L"左側を空ける", L"上側を空ける"})
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(d.Control(greyed)); }, 3000)) << Narrow(greyed);
+    for (HWND edit : d.Edits()) EXPECT_FALSE(IsWindowEnabled(edit));
     d.Press(VK_ESCAPE);
     ASSERT_TRUE(d.WaitClosed());
     ASSERT_TRUE(Q().Sync());
@@ -151,6 +155,23 @@ TEST_F(DialogTest, ArrangeCancelStoresNothingAndArrangesNothing) {
     EXPECT_EQ(Setting("HEIGHT"), "0");
     EXPECT_EQ(Setting("LEFT"), "1");
     EXPECT_EQ(Setting("TOP"), "0");
+}
+
+TEST_F(DialogTest, ArrangeMinimizeAllMinimizesEveryWindow) {
+    std::vector<HWND> windows = OpenWindows({kDN, kON, kOM, kDN});
+    Dialog d = Open(Button::Right, L'b', kArrange);
+    ASSERT_TRUE(d.Window());
+    ASSERT_TRUE(d.Select(L"すべて最小化する"));
+    d.Press(VK_RETURN);
+    ASSERT_TRUE(d.WaitClosed());
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND h : windows)
+            if (!IsIconic(h)) return false;
+        return true;
+    }));
+
+    ASSERT_TRUE(ExitAndCheck());
+    EXPECT_EQ(Setting("PARAM1"), "2");
 }
 
 // A size that is not an integer: the error box, no arrangement; the choices
@@ -303,15 +324,27 @@ TEST_F(DialogTest, EnvironmentOkStoresCornersAndGapsAndArrangementsUseThem) {
     ASSERT_TRUE(d.SetCheck(L"左上", false));
     ASSERT_TRUE(d.SetCheck(L"右下", true));
     ASSERT_TRUE(d.Enter(gaps.left, L"100"));
+    d.Press(VK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return d.Focused() == gaps.top; }, 3000))
+        << "Tab goes from the left gap (lower) to the top gap (upper)";
     ASSERT_TRUE(d.Enter(gaps.top, L"0"));
     d.Press(VK_RETURN);
     ASSERT_TRUE(d.WaitClosed());
 
     // The new left gap takes effect at the next arrangement.
-    OpenWindows({kDN, kON});
+    std::vector<HWND> windows = OpenWindows({kDN, kON});
     const std::vector<HWND> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, L'c'));
     ExpectArranged(order, Cascaded(2, Gaps{100, 0}, 500, 400));
+
+    // The watcher follows the new corners from its next sample on.
+    ASSERT_TRUE(MoveCursor(5, 5));
+    Pump(kTwoTicksMs);
+    EXPECT_FALSE(IsIconic(windows[0]) || IsIconic(windows[1])) << "the top-left corner is no longer watched";
+    const HWND top = TargetWindows(true).back();
+    ASSERT_TRUE(MoveCursor(1020, 730));
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(top) != FALSE; }, 3000)) << "the bottom-right corner is watched";
+    ASSERT_TRUE(MoveCursor(kRestX, kRestY));
 
     ASSERT_TRUE(ExitAndCheck());
     EXPECT_EQ(Setting("FLAG0"), "0");

@@ -31,6 +31,10 @@ struct WindowPlan {
 constexpr int kRestX = 1000;
 constexpr int kRestY = 700;
 
+// The hot-corner watcher samples the pointer every 500 ms; holding the pointer
+// for this long lets at least two samples see it where it is.
+constexpr DWORD kTwoTicksMs = 1200;
+
 inline std::string Narrow(const std::wstring& text) {
     std::string out;
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);

@@ -191,10 +191,6 @@ TEST_F(QuorvelTest, AReadOnlySettingsFileKeepsTheProgramRunningWithAnError) {
 
 // --- Hot corner ---------------------------------------------------------------
 
-// The watcher samples the pointer every 500 ms; holding the pointer for this
-// long lets at least two samples see it where it is.
-constexpr DWORD kTwoTicksMs = 1200;
-
 TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
     std::vector<HWND> windows = OpenWindows({kDN, kON, kDN});
     auto minimized = [&] {
