@@ -10,6 +10,8 @@
 // without: every 500 ms it reads the screen size and the pointer, the three
 // calls of Quorvel's tick, and nothing more. That is the floor of Quorvel's
 // CPU time while it rests in the tray. Its window is then "MinimalTrayTick".
+// With "timer" the 500 ms timer runs but its ticks do nothing (window
+// "MinimalTrayTimer"): what the wake-ups alone cost.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -27,10 +29,12 @@ void RemoveIcon(HWND hwnd) {
 }
 
 volatile LONG sink;
+bool readOnTick = false;
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_TIMER: {
+        if (!readOnTick) return 0;
         POINT p;
         const int w = GetSystemMetrics(SM_CXSCREEN);
         const int h = GetSystemMetrics(SM_CYSCREEN);
@@ -54,12 +58,14 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     const bool tick = lstrcmpA(commandLine, "tick") == 0;
+    const bool timer = tick || lstrcmpA(commandLine, "timer") == 0;
+    readOnTick = tick;
     WNDCLASSA wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
     wc.lpszClassName = "MinimalTray";
     RegisterClassA(&wc);
-    const char* title = tick ? "MinimalTrayTick" : "MinimalTray";
+    const char* title = tick ? "MinimalTrayTick" : timer ? "MinimalTrayTimer" : "MinimalTray";
     HWND hwnd = CreateWindowExA(0, "MinimalTray", title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0,
                                 nullptr, nullptr, instance, nullptr);
 
@@ -72,7 +78,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     nid.hIcon = LoadIconA(instance, "MAINICON");
     lstrcpyA(nid.szTip, title);
     Shell_NotifyIconA(NIM_ADD, &nid);
-    if (tick) SetTimer(hwnd, 1, 500, nullptr);
+    if (timer) SetTimer(hwnd, 1, 500, nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -78,37 +78,43 @@ if [ "${1:-}" = "--inside" ]; then
   part residency || exit 0
   echo "bench: residency (${RESIDENT} s in the tray)" >&2
   # CPU time of a process in nanoseconds: every thread's time on a CPU.
-  cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
+  cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
   server_pid() {
     for p in $(pgrep -x wineserver64 || true) $(pgrep -x wineserver || true); do
       if grep -qxzF "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null; then echo "$p"; return; fi
     done
   }
-  # Side by side for the same minute: Quorvel, the minimal tray program, and
-  # the minimal one doing the three platform reads of a hot-corner tick every
-  # 500 ms (the floor of any hot-corner watcher).
+  # Side by side for the same minute: Quorvel; the minimal tray program; the
+  # minimal one with a 500 ms timer whose ticks do nothing; and the minimal
+  # one whose ticks make the three platform reads of a hot-corner tick (the
+  # floor of any hot-corner watcher).
   (cd "$work/q" && exec $WINE ./Quorvel.exe) & qpid=$!
   (cd "$work/m" && exec $WINE ./minimal_tray.exe) & mpid=$!
+  (cd "$work/m" && exec $WINE ./minimal_tray.exe timer) & rpid=$!
   (cd "$work/m" && exec $WINE ./minimal_tray.exe tick) & tpid=$!
-  $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 3 || echo "bench: the icons did not all appear" >&2
+  $WINE "$WIN64/bench/launch_bench.exe" --wait-icons 4 || echo "bench: the icons did not all appear" >&2
   sleep 3
   spid=$(server_pid)
   [ -n "$spid" ] || echo "bench: no wineserver found for $WINEPREFIX" >&2
-  q0=$(cpu_ns $qpid); m0=$(cpu_ns $mpid); t0=$(cpu_ns $tpid); s0=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
+  declare -A c0 c1
+  for p in $qpid $mpid $rpid $tpid $spid; do c0[$p]=$(cpu_ns "$p"); done
   sleep "$RESIDENT"
-  q1=$(cpu_ns $qpid); m1=$(cpu_ns $mpid); t1=$(cpu_ns $tpid); s1=$( [ -n "$spid" ] && cpu_ns "$spid" || echo 0)
-  for title in Quorvel MinimalTray MinimalTrayTick; do
+  for p in $qpid $mpid $rpid $tpid $spid; do c1[$p]=$(cpu_ns "$p"); done
+  used() { [ -n "$1" ] && echo $((c1[$1] - c0[$1])) || echo 0; }
+  for title in Quorvel MinimalTray MinimalTrayTimer MinimalTrayTick; do
     $WINE "$WIN64/bench/launch_bench.exe" --close $title >/dev/null 2>&1 || true
   done
   for _ in $(seq 1 100); do
-    kill -0 $qpid 2>/dev/null || kill -0 $mpid 2>/dev/null || kill -0 $tpid 2>/dev/null || break
+    kill -0 $qpid $mpid $rpid $tpid 2>/dev/null || break
     sleep 0.1
   done
-  kill $qpid $mpid $tpid 2>/dev/null || true
-  awk -v q=$((q1 - q0)) -v m=$((m1 - m0)) -v k=$((t1 - t0)) -v s=$((s1 - s0)) -v t="$RESIDENT" 'BEGIN {
+  kill $qpid $mpid $rpid $tpid 2>/dev/null || true
+  awk -v q="$(used $qpid)" -v m="$(used $mpid)" -v r="$(used $rpid)" -v k="$(used $tpid)" -v s="$(used "$spid")" \
+      -v t="$RESIDENT" 'BEGIN {
     printf "RESULT\tresidency\tCPU time in the tray\t%d s\t%.1f\t%.1f\tms\t<50\n", t, q / 1e6, m / 1e6
-    printf "RESULT\tresidency\tCPU time in the tray, against the tick floor\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, k / 1e6
-    printf "RESULT\tresidency\twineserver CPU meanwhile (all three)\t%d s\t%.1f\t-\tms\t-\n", t, s / 1e6 }' >>"$out"
+    printf "RESULT\tresidency\t  against the minimal with an idle timer\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, r / 1e6
+    printf "RESULT\tresidency\t  against the minimal with the tick calls\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, k / 1e6
+    printf "RESULT\tresidency\twineserver CPU meanwhile (all four)\t%d s\t%.1f\t-\tms\t-\n", t, s / 1e6 }' >>"$out"
   exit 0
 fi
 
