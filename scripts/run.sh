@@ -94,23 +94,26 @@ shot() {
 }
 shots=()
 
-# The tray icon: the window docked inside the tray host's panel.
+# The tray icon: a window docked inside the tray host's panel (a child of
+# it in the tree, so more deeply indented than the panel's own line).
 icon_centre() {
   xwininfo -root -tree | awk '
-    /"panel"/ { inside = 1; next }
-    inside && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/) {
+    /"panel"/ { depth = index($0, "0x"); next }
+    depth && index($0, "0x") && index($0, "0x") <= depth { exit }
+    depth && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/) {
       split(substr($0, RSTART, RLENGTH), f, /[x+ ]+/)
       if (f[1] > 8 && f[2] > 8) { print int(f[5] + f[1] / 2), int(f[6] + f[2] / 2); exit }
     }'
 }
 
-# Wine's windows that are on screen without a window manager's frame: the
-# pop-up menu is one of them.
+# Wine's windows that are on screen without a window manager's frame, as
+# "id area" lines: the pop-up menu is one of them.
 shown_popups() {
-  local w
+  local w info
   for w in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" && grep -q 'Map State: IsViewable' <<<"$info" &&
+      awk -v id="$w" '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print id, w * h }' <<<"$info"
   done | sort
   return 0
 }
@@ -126,7 +129,9 @@ menu() {
   xdotool mousemove "$x" "$y"
   sleep 0.3
   xdotool click 3
-  wait_for 'popup=$(comm -13 <(echo "$before") <(shown_popups) | head -n 1); [ -n "$popup" ]' 50 ||
+  # The largest window that was not there before the click: the menu, not the
+  # icon's tip.
+  wait_for 'popup=$(comm -13 <(echo "$before") <(shown_popups) | sort -k2 -n -r | awk "NR == 1 && \$2 > 4000 { print \$1 }"); [ -n "$popup" ]' 50 ||
     { echo "run: the tray menu did not open" >&2; return 1; }
   [ -n "${2:-}" ] && { sleep 0.3; shot "$2"; }
   xdotool windowfocus "$popup"
@@ -142,8 +147,12 @@ owner_pid=$!
 "$wine" "$work/Quorvel.exe" &
 quorvel_pid=$!
 
-wait_for '[ -n "$(icon_centre)" ]' 600 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
-sleep 1
+for title in Editor Mail Browser Terminal Notes; do
+  wait_for "xdotool search --onlyvisible --name '^$title\$' >/dev/null" 300 ||
+    { echo "run: the sample window $title did not appear" >&2; exit 1; }
+done
+wait_for '[ -n "$(icon_centre)" ]' 300 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
+sleep 0.5
 shot start
 menu t menu
 shot tiled
