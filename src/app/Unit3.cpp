@@ -7,18 +7,6 @@
 
 TForm3* Form3 = nullptr;
 
-namespace {
-
-template <class C>
-C* Place(TWinControl* parent, C* control, const char* name, int left, int top, int width, int height) {
-    control->Name = name;
-    control->Parent = parent;
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-}  // namespace
-
 TForm3::TForm3(TComponent* Owner) : TForm(Owner) {
     Name = "Form3";
     UseDialogLook(*this);
@@ -26,16 +14,8 @@ TForm3::TForm3(TComponent* Owner) : TForm(Owner) {
     ClientWidth = 388;
     ClientHeight = 234;
 
-    Button1 = Place(this, new TButton(this), "Button1", 212, 200, 75, 25);
-    Button1->Caption = "OK";
-    Button1->Default = true;
-    Button1->ModalResult = mrOk;
+    PlaceOkCancel(*this, Button1, Button2, 212, 300, 200);
     Button1->OnClick = Handler(this, &TForm3::Button1Click);
-
-    Button2 = Place(this, new TButton(this), "Button2", 300, 200, 75, 25);
-    Button2->Caption = "Cancel";
-    Button2->Cancel = true;
-    Button2->ModalResult = mrCancel;
 
     RadioGroup1 = Place(this, new TRadioGroup(this), "RadioGroup1", 9, 7, 366, 42);
     RadioGroup1->Caption = "整頓の方法";

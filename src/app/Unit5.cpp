@@ -13,29 +13,10 @@ TForm5::TForm5(TComponent* Owner) : TForm(Owner) {
     ClientWidth = 244;
     ClientHeight = 167;
 
-    Button1 = new TButton(this);
-    Button1->Name = "Button1";
-    Button1->Parent = this;
-    Button1->SetBounds(56, 136, 75, 25);
-    Button1->Caption = "OK";
-    Button1->Default = true;
-    Button1->ModalResult = mrOk;
-    Button1->TabOrder = 0;
+    PlaceOkCancel(*this, Button1, Button2, 56, 152, 136);
     Button1->OnClick = Handler(this, &TForm5::Button1Click);
 
-    Button2 = new TButton(this);
-    Button2->Name = "Button2";
-    Button2->Parent = this;
-    Button2->SetBounds(152, 136, 75, 25);
-    Button2->Caption = "Cancel";
-    Button2->Cancel = true;
-    Button2->ModalResult = mrCancel;
-    Button2->TabOrder = 1;
-
-    RadioGroup1 = new TRadioGroup(this);
-    RadioGroup1->Name = "RadioGroup1";
-    RadioGroup1->Parent = this;
-    RadioGroup1->SetBounds(8, 8, 225, 121);
+    RadioGroup1 = Place(this, new TRadioGroup(this), "RadioGroup1", 8, 8, 225, 121);
     RadioGroup1->Caption = "ウインドウの閉じ方";
     for (const char* item : {"すべてのウインドウを閉じる", "一番上のウインドウ以外を閉じる",
                              "表示されているウインドウを閉じる", "最小化されているウインドウを閉じる"})

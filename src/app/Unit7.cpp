@@ -7,18 +7,6 @@
 
 TForm7* Form7 = nullptr;
 
-namespace {
-
-template <class C>
-C* Place(TWinControl* parent, C* control, const char* name, int left, int top, int width, int height) {
-    control->Name = name;
-    control->Parent = parent;
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-}  // namespace
-
 TForm7::TForm7(TComponent* Owner) : TForm(Owner) {
     Name = "Form7";
     UseDialogLook(*this);
@@ -26,15 +14,8 @@ TForm7::TForm7(TComponent* Owner) : TForm(Owner) {
     ClientWidth = 243;
     ClientHeight = 220;
 
-    Button1 = Place(this, new TButton(this), "Button1", 70, 187, 75, 25);
-    Button1->Caption = "OK";
-    Button1->Default = true;
-    Button1->ModalResult = mrOk;
+    PlaceOkCancel(*this, Button1, Button2, 70, 158, 187);
     Button1->OnClick = Handler(this, &TForm7::Button1Click);
-    Button2 = Place(this, new TButton(this), "Button2", 158, 187, 75, 25);
-    Button2->Caption = "Cancel";
-    Button2->Cancel = true;
-    Button2->ModalResult = mrCancel;
 
     GroupBox1 = Place(this, new TGroupBox(this), "GroupBox1", 10, 5, 223, 81);
     GroupBox1->Caption = "ボスが来た機能でマウスを監視する場所";
