@@ -9,46 +9,12 @@
 #include "app/Unit1.h"
 #include "platform/desktop.h"
 #include "platform/shell.h"
-
-#include <windows.h>
+#include "windows/real_windows.h"
 
 namespace {
 
-// The main form adds its tray icon when it is created; these tests are about
-// arranging windows, so the icon goes nowhere.
-class NoTray final : public qv::ShellServices {
-public:
-    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return TRUE; }
-};
-
-LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
-    return DefWindowProcW(h, msg, w, l);
-}
-
-const wchar_t* RegisterArrangeClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QuorvelArrangeTestWindow";
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        RegisterClassW(&wc);
-        return L"QuorvelArrangeTestWindow";
-    }();
-    return name;
-}
-
-// Lets queued messages (show, size, activation) settle.
-void Pump() {
-    MSG msg;
-    for (int round = 0; round < 5; round++) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
+using realwin::NoTray;
+using realwin::Pump;
 
 // The real desktop services, with a note of every move and system command on
 // the way through, so a test knows the order in which the windows were placed
@@ -102,7 +68,7 @@ class RealArrangeTest : public ::testing::Test {
 protected:
     // Sizes stay well above the minimum tracking size of a captioned window.
     ::HWND Make(const wchar_t* title, int show, DWORD exStyle = WS_EX_WINDOWEDGE, int w = 320, int h = 240) {
-        ::HWND hwnd = CreateWindowExW(exStyle, RegisterArrangeClass(), title, WS_OVERLAPPEDWINDOW, 150, 120, w, h,
+        ::HWND hwnd = CreateWindowExW(exStyle, realwin::PlainClass(), title, WS_OVERLAPPEDWINDOW, 150, 120, w, h,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         created.push_back(hwnd);
         if (show >= 0) ShowWindow(hwnd, show);

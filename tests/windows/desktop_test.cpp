@@ -9,51 +9,17 @@
 #include "app/Unit1.h"
 #include "platform/desktop.h"
 #include "platform/shell.h"
-
-#include <windows.h>
+#include "windows/real_windows.h"
 
 namespace {
 
-// The main form adds its tray icon when it is created; these tests are about
-// the window services, so the icon goes nowhere.
-class NoTray final : public qv::ShellServices {
-public:
-    qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return 1; }  // accepted, shown nowhere
-};
-
-LRESULT CALLBACK PlainProc(::HWND h, UINT msg, WPARAM w, LPARAM l) {
-    return DefWindowProcW(h, msg, w, l);
-}
-
-const wchar_t* RegisterPlainClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QuorvelTestWindow";
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        RegisterClassW(&wc);
-        return L"QuorvelTestWindow";
-    }();
-    return name;
-}
-
-// Lets queued messages (show, size, activation) settle.
-void Pump() {
-    MSG msg;
-    for (int round = 0; round < 5; round++) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-}
+using realwin::NoTray;
+using realwin::Pump;
 
 class RealDesktopTest : public ::testing::Test {
 protected:
     ::HWND Make(const wchar_t* title, DWORD exStyle, int w, int h, int show, DWORD style = WS_OVERLAPPEDWINDOW) {
-        ::HWND hwnd = CreateWindowExW(exStyle, RegisterPlainClass(), title, style, 100, 100, w, h,
+        ::HWND hwnd = CreateWindowExW(exStyle, realwin::PlainClass(), title, style, 100, 100, w, h,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         created.push_back(hwnd);
         if (show >= 0) ShowWindow(hwnd, show);
