@@ -157,10 +157,19 @@ fi
 
 if part size; then
   size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
-  printf "RESULT\tsize\tQuorvel.exe file size\t32-bit\t%s\t%s\tKiB\t-\n" \
-    "$(size_kib "$WIN32/Quorvel.exe")" "$(size_kib "$WIN32/bench/minimal_tray.exe")" >>"$results"
-  printf "RESULT\tsize\tQuorvel.exe file size\t64-bit\t%s\t%s\tKiB\t-\n" \
-    "$(size_kib "$WIN64/Quorvel.exe")" "$(size_kib "$WIN64/bench/minimal_tray.exe")" >>"$results"
+  # As built, and without the symbol table (what a release would ship).
+  stripped_kib() {
+    local copy=$WIN64/bench-run/stripped.exe
+    "$1-strip" -o "$copy" "$2" && size_kib "$copy"
+    rm -f "$copy"
+  }
+  for arch in 32 64; do
+    if [ $arch = 32 ]; then tree=$WIN32 triple=i686-w64-mingw32; else tree=$WIN64 triple=x86_64-w64-mingw32; fi
+    printf "RESULT\tsize\tQuorvel.exe file size\t%s-bit\t%s\t%s\tKiB\t-\n" $arch \
+      "$(size_kib "$tree/Quorvel.exe")" "$(size_kib "$tree/bench/minimal_tray.exe")" >>"$results"
+    printf "RESULT\tsize\tQuorvel.exe file size, stripped\t%s-bit\t%s\t%s\tKiB\t-\n" $arch \
+      "$(stripped_kib $triple "$tree/Quorvel.exe")" "$(stripped_kib $triple "$tree/bench/minimal_tray.exe")" >>"$results"
+  done
 fi
 
 # ---------------------------------------------------------------------------
