@@ -138,7 +138,22 @@ menu() {
   xdotool key "$1"
   # The hand leaves the icon (its tip would cover the screenshots).
   xdotool mousemove 960 600
-  sleep 1.5
+  settle
+}
+
+# Waits until the sample windows have stopped moving (a busy machine can take
+# a while to carry out a whole arrangement), at most about ten seconds.
+settle() {
+  local before="" now title
+  sleep 0.5
+  for _ in $(seq 1 40); do
+    now=$(for title in Editor Mail Browser Terminal Notes; do
+            xdotool search --onlyvisible --name "^$title\$" getwindowgeometry 2>/dev/null
+          done)
+    [ -n "$now" ] && [ "$now" = "$before" ] && return 0
+    before=$now
+    sleep 0.25
+  done
 }
 
 "$wine" "$owner" "Editor:40,40,420,300" "Mail:160,110,380,260" "Browser:300,70,460,340" \
