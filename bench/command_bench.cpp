@@ -309,6 +309,9 @@ int main(int argc, char** argv) {
          [&] { floorcalls::RestoreAll(mainWindow); }},
     };
 
+    // Every pair of every command and size: their median ratio is the
+    // program's cost over the floor with the least noise left in it.
+    std::vector<double> allRatios, allCpuRatios;
     for (const int size : sizes) {
         Owner owner(ownerExe, size);
         owner.Reset(bench::StartState::Normal);
@@ -368,12 +371,21 @@ int main(int argc, char** argv) {
             // machine during the benchmark mostly cancels out.
             std::printf("RESULT\tcommand\t%s\t%d windows\t%.0f\t%.0f\tus\t1.05\t%.3f\n", c.name, size,
                         Median(programTimes), Median(floorTimes), Median(ratios));
+            allRatios.insert(allRatios.end(), ratios.begin(), ratios.end());
+            allCpuRatios.insert(allCpuRatios.end(), cpuRatios.begin(), cpuRatios.end());
             if (!cpuRatios.empty())
                 std::printf("RESULT\tcommand-cpu\t  CPU of the calling thread\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
                             size, Median(programCpu), Median(floorCpu), Median(cpuRatios));
             std::fflush(stdout);
         }
     }
+
+    std::printf("RESULT\tcommand\tall four commands, all sizes\t%d pairs\t-\t-\tus\t1.05\t%.3f\n",
+                static_cast<int>(allRatios.size()), Median(allRatios));
+    if (!allCpuRatios.empty())
+        std::printf("RESULT\tcommand-cpu\t  CPU of the calling thread\t%d pairs\t-\t-\tus\t-\t%.3f\n",
+                    static_cast<int>(allCpuRatios.size()), Median(allCpuRatios));
+    std::fflush(stdout);
 
     // One hot-corner tick on the real desktop, pointer away from the corners:
     // the cost the program pays twice a second for as long as it runs.
