@@ -145,8 +145,8 @@ void StartOnce(Target& t) {
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
 
-    std::printf("SAMPLE\t%ls\ticon %.1f ms\tidle %.1f ms\tworking set %zu KiB\n", t.exe.c_str(), icon,
-                ready.load(), pmc.WorkingSetSize / 1024);
+    std::printf("SAMPLE\t%ls\ticon %.1f ms\tidle %.1f ms\tworking set %llu KiB\n", t.exe.c_str(), icon,
+                ready.load(), static_cast<unsigned long long>(pmc.WorkingSetSize / 1024));
     std::fflush(stdout);
     if (icon >= 0) t.toIcon.push_back(icon);
     if (ready >= 0) t.toReady.push_back(ready);
