@@ -68,11 +68,8 @@ class RealArrangeTest : public ::testing::Test {
 protected:
     // Sizes stay well above the minimum tracking size of a captioned window.
     ::HWND Make(const wchar_t* title, int show, DWORD exStyle = WS_EX_WINDOWEDGE, int w = 320, int h = 240) {
-        ::HWND hwnd = CreateWindowExW(exStyle, realwin::PlainClass(), title, WS_OVERLAPPEDWINDOW, 150, 120, w, h,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        created.push_back(hwnd);
-        if (show >= 0) ShowWindow(hwnd, show);
-        return hwnd;
+        created.push_back(realwin::MakeWindow(title, exStyle, WS_OVERLAPPEDWINDOW, 150, 120, w, h, show));
+        return created.back();
     }
     void SetUp() override {
         qv::SetShell(&noTray);

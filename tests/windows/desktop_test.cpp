@@ -19,11 +19,8 @@ using realwin::Pump;
 class RealDesktopTest : public ::testing::Test {
 protected:
     ::HWND Make(const wchar_t* title, DWORD exStyle, int w, int h, int show, DWORD style = WS_OVERLAPPEDWINDOW) {
-        ::HWND hwnd = CreateWindowExW(exStyle, realwin::PlainClass(), title, style, 100, 100, w, h,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        created.push_back(hwnd);
-        if (show >= 0) ShowWindow(hwnd, show);
-        return hwnd;
+        created.push_back(realwin::MakeWindow(title, exStyle, style, 100, 100, w, h, show));
+        return created.back();
     }
     void SetUp() override {
         qv::SetShell(&noTray);

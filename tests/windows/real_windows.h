@@ -33,6 +33,15 @@ inline const wchar_t* PlainClass() {
     return name;
 }
 
+// A top-level window of the plain class, shown with `show` (or left hidden
+// when it is negative).
+inline ::HWND MakeWindow(const wchar_t* title, DWORD exStyle, DWORD style, int x, int y, int w, int h, int show) {
+    ::HWND hwnd = CreateWindowExW(exStyle, PlainClass(), title, style, x, y, w, h, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (show >= 0) ShowWindow(hwnd, show);
+    return hwnd;
+}
+
 // Lets queued messages (show, size, activation) settle.
 inline void Pump() {
     MSG msg;
