@@ -49,6 +49,8 @@ public:
     // window), form.Font and form.Color. Messages that reach the window go to
     // vcl::DeliverMessage.
     virtual void CreateFormWindow(TForm& form) = 0;
+    // The form is going: destroys its window if it has one (form.NativeHandle
+    // is null if not) and forgets anything else kept for it.
     virtual void DestroyFormWindow(TForm& form) = 0;
     // Caption or Bounds of a form whose window exists changed.
     virtual void UpdateFormWindow(TForm& form, TControlChange what) = 0;

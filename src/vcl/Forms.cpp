@@ -83,7 +83,8 @@ TForm::~TForm() {
     if (Application) Application->RemoveForm(this);
     // Controls go before the window they live in.
     DestroyComponents();
-    if (NativeHandle) CurrentBackend().DestroyFormWindow(*this);
+    // Also without a window: the backend may hold state for the form.
+    CurrentBackend().DestroyFormWindow(*this);
     NativeHandle = nullptr;
 }
 

@@ -647,6 +647,50 @@ TEST_F(Win32FormsTest, LayoutIsTheDesignScaledToTheDisplaysDpi) {
     EXPECT_EQ(font.lfHeight, -18);
 }
 
+// A dialog gets its window at its first showing, yet once the loop has started
+// its Width and Height are already those of the window it will get, so the
+// program can place it near the tray before showing it.
+TEST_F(Win32FormsTest, ADialogNotYetShownAlreadyHasItsWindowsSize) {
+    vcl::win32::OverrideDpiForTests(144);
+    TTestDialog* later = nullptr;
+    app->CreateForm(later);
+    Pump();  // the loop's first turn
+    ASSERT_FALSE(later->HandleAllocated());
+    const int width = later->Width;
+    const int height = later->Height;
+    later->Left = 40;
+    later->Top = 30;
+    later->Show();
+    Pump();
+    ASSERT_TRUE(later->HandleAllocated());
+    RECT window;
+    GetWindowRect(Hwnd(later), &window);
+    EXPECT_EQ(window.right - window.left, width);
+    EXPECT_EQ(window.bottom - window.top, height);
+    EXPECT_EQ(window.left, 40);
+    EXPECT_EQ(window.top, 30);
+    RECT client;
+    GetClientRect(Hwnd(later), &client);
+    EXPECT_EQ(client.right, 450);  // the 300 x 200 design, once scaled
+    EXPECT_EQ(client.bottom, 300);
+    later->Hide();
+}
+
+// A client size that code sets after that is a design size like any other.
+TEST_F(Win32FormsTest, ClientSizeSetBeforeTheFirstShowingIsScaledToo) {
+    vcl::win32::OverrideDpiForTests(144);
+    TTestDialog* later = nullptr;
+    app->CreateForm(later);
+    Pump();
+    later->ClientWidth = 200;
+    later->ClientHeight = 100;
+    later->HandleNeeded();
+    RECT client;
+    GetClientRect(Hwnd(later), &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 150);
+}
+
 // Dragged to a display of another DPI: the system says so with WM_DPICHANGED,
 // and the dialog is laid out again from its design at the new DPI.
 TEST_F(Win32FormsTest, MovingToADisplayOfAnotherDpiLaysTheDialogOutAgain) {

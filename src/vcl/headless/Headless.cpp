@@ -226,6 +226,7 @@ void Harness::CreateFormWindow(TForm& form) {
 }
 
 void Harness::DestroyFormWindow(TForm& form) {
+    if (!form.NativeHandle) return;
     forms_.erase(form.NativeHandle);
     if (auto* sim = dynamic_cast<qv::SimDesktop*>(&qv::Desktop())) sim->DestroyWindow(form.NativeHandle);
 }

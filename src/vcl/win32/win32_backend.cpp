@@ -7,8 +7,6 @@
 #include "platform/win32/win32_text.h"
 #include "vcl/win32/win32_backend.h"
 
-#include <commctrl.h>
-
 namespace vcl {
 
 Backend& CurrentBackend() { return win32::Backend32(); }
@@ -60,12 +58,7 @@ Win32Backend::~Win32Backend() {
 
 // --- application ------------------------------------------------------------------
 
-void Win32Backend::ApplicationCreated(TApplication&) {
-    // Version 6 of the common controls (the manifest asks for it) draws the
-    // buttons in the system's visual style; SetWindowSubclass comes from there.
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&icc);
-}
+void Win32Backend::ApplicationCreated(TApplication&) {}
 
 void Win32Backend::ApplicationDestroyed(TApplication&) {
     for (auto& [id, timer] : timers_) ::KillTimer(utility_, id);
@@ -81,14 +74,14 @@ qv::HWND Win32Backend::CreateApplicationWindow(TApplication& app) {
     appWindow_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, title.c_str(),
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
                                    nullptr, Instance(), nullptr);
-    // Every form's window (and its controls) is made once, when the loop
-    // starts, rather than at its first showing: from then on a form's Width
-    // and Height are the real ones at the display's DPI, which the placement
-    // of a dialog near the tray relies on from its very first opening.
-    PostCall([] {
+    // A form's window (and its controls) is made at its first showing, so a
+    // program resting in the tray holds no dialog windows. When the loop
+    // starts, every form is given the size its window will have on this
+    // display: the placement of a dialog near the tray relies on Width and
+    // Height from its very first opening.
+    PostCall([this] {
         if (!Application) return;
-        const std::vector<TForm*> forms = Application->Forms();
-        for (TForm* f : forms) f->HandleNeeded();
+        for (TForm* f : Application->Forms()) SizeForDisplay(*f);
     });
     return Ours(appWindow_);
 }

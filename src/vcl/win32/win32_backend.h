@@ -94,6 +94,11 @@ public:
                        qv::UINT flags) override;
 
     // --- shared between the backend's files ----------------------------------
+    // Gives a form that has no window yet the outer size its window will have
+    // on the display (the design's client area at the display's DPI plus the
+    // frame), so that placing it by Width and Height is right before its
+    // first showing. The window itself is made only when it is needed.
+    void SizeForDisplay(TForm& form);
     FormWindow* FindForm(::HWND hwnd);
     FormWindow* FindForm(const TForm& form);
     const FormWindow* FindForm(const TForm& form) const;
@@ -153,6 +158,13 @@ private:
     std::unordered_map<::HWND, ControlLink> links_;
     // Keyed by the control, whose kind is no longer known while it is destroyed.
     std::map<const TControl*, std::vector<::HWND>> radioItems_;
+    // Forms without a window whose bounds SizeForDisplay set: the design they
+    // came from, and the outer size set, to tell whether code changed it since.
+    struct SizedForDisplay {
+        int designClientWidth, designClientHeight;
+        int width, height;
+    };
+    std::map<const TForm*, SizedForDisplay> sizedForDisplay_;
     std::map<std::string, std::wstring> formClasses_;
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;

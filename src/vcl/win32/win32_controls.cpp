@@ -42,6 +42,58 @@ void RegisterPictureClass() {
     registered = true;
 }
 
+// The common-controls library is loaded when the first control is made, not
+// at start: a program that rests in the tray and never opens a dialog does
+// not carry it. Loaded by name, it is the version the manifest asks for.
+struct CommonControls {
+    using SetSubclassFn = BOOL(WINAPI*)(::HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+    using RemoveSubclassFn = BOOL(WINAPI*)(::HWND, SUBCLASSPROC, UINT_PTR);
+    using DefSubclassFn = LRESULT(WINAPI*)(::HWND, UINT, WPARAM, LPARAM);
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+
+    SetSubclassFn setSubclass = nullptr;
+    RemoveSubclassFn removeSubclass = nullptr;
+    DefSubclassFn defSubclass = nullptr;
+
+    CommonControls() {
+        HMODULE library = ::LoadLibraryW(L"comctl32.dll");
+        if (!library) return;
+        // Named exports in version 6; older ones have them by ordinal only.
+        auto find = [library](const char* name, WORD ordinal) {
+            FARPROC f = ::GetProcAddress(library, name);
+            if (!f && ordinal) f = ::GetProcAddress(library, MAKEINTRESOURCEA(ordinal));
+            return reinterpret_cast<void*>(f);
+        };
+        // Version 6 registers its button, edit and static classes here, so
+        // the dialogs are drawn in the system's visual style.
+        if (auto init = reinterpret_cast<InitFn>(find("InitCommonControlsEx", 0)); init) {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+            init(&icc);
+        }
+        auto set = reinterpret_cast<SetSubclassFn>(find("SetWindowSubclass", 410));
+        auto remove = reinterpret_cast<RemoveSubclassFn>(find("RemoveWindowSubclass", 412));
+        auto def = reinterpret_cast<DefSubclassFn>(find("DefSubclassProc", 413));
+        // All three or none: a subclass that could not be removed or passed on
+        // must not be set.
+        if (set && remove && def) {
+            setSubclass = set;
+            removeSubclass = remove;
+            defSubclass = def;
+        }
+    }
+};
+
+const CommonControls& Comctl() {
+    static const CommonControls library;
+    return library;
+}
+
+void Subclass(::HWND hwnd, Win32Backend* backend) {
+    if (Comctl().setSubclass)
+        Comctl().setSubclass(hwnd, Win32Backend::ControlSubclassProc, kSubclassId,
+                             reinterpret_cast<DWORD_PTR>(backend));
+}
+
 std::wstring TextOf(::HWND hwnd) {
     const int length = ::GetWindowTextLengthW(hwnd);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -78,6 +130,7 @@ void Win32Backend::Unlink(::HWND hwnd) {
 void Win32Backend::CreateControl(TControl& control) {
     ::HWND parent = ContainerOf(control);
     if (!parent || control.HandleAllocated()) return;
+    Comctl();  // before the first control: the classes are its
     const wchar_t* cls = L"BUTTON";
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
@@ -120,8 +173,7 @@ void Win32Backend::CreateControl(TControl& control) {
     if (!hwnd) return;
     links_[hwnd] = ControlLink{&control, -1};
     control.NativeHandle = reinterpret_cast<qv::HWND>(hwnd);
-    if (control.Kind() != TControlKind::Image)
-        ::SetWindowSubclass(hwnd, ControlSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    if (control.Kind() != TControlKind::Image) Subclass(hwnd, this);
     ApplyFont(control);
     {
         PushGuard pushing(*this);
@@ -212,7 +264,7 @@ void Win32Backend::CreateRadioItems(TRadioGroup& group) {
                                         nullptr);
         if (!item) continue;
         links_[item] = ControlLink{&group, i};
-        ::SetWindowSubclass(item, ControlSubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(item, this);
         items.push_back(item);
     }
     ApplyFont(group);
@@ -440,7 +492,7 @@ LRESULT CALLBACK Win32Backend::ControlSubclassProc(::HWND hwnd, UINT msg, WPARAM
                 }
                 break;
             case WM_NCDESTROY:
-                ::RemoveWindowSubclass(hwnd, ControlSubclassProc, kSubclassId);
+                Comctl().removeSubclass(hwnd, ControlSubclassProc, kSubclassId);
                 b.Unlink(hwnd);
                 break;
             default: break;
@@ -448,7 +500,7 @@ LRESULT CALLBACK Win32Backend::ControlSubclassProc(::HWND hwnd, UINT msg, WPARAM
     } catch (...) {
         b.Defer(std::current_exception());
     }
-    return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+    return Comctl().defSubclass(hwnd, msg, wParam, lParam);
 }
 
 // --- the picture ----------------------------------------------------------------------------------

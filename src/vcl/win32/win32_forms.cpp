@@ -85,9 +85,17 @@ void Win32Backend::CreateFormWindow(TForm& form) {
     if (form.NativeHandle) return;
     const DWORD style = FormStyle(form);
     const DWORD exStyle = FormExStyle(form);
-    // Until the window exists the framework's sizes are the design's.
-    const int designClientWidth = form.ClientWidth;
-    const int designClientHeight = form.ClientHeight;
+    // Until the window exists the framework's sizes are the design's, unless
+    // they are still the ones SizeForDisplay worked out from it.
+    int designClientWidth = form.ClientWidth;
+    int designClientHeight = form.ClientHeight;
+    if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end()) {
+        if (form.Width == sized->second.width && form.Height == sized->second.height) {
+            designClientWidth = sized->second.designClientWidth;
+            designClientHeight = sized->second.designClientHeight;
+        }
+        sizedForDisplay_.erase(sized);
+    }
     ::HWND owner = Application ? reinterpret_cast<::HWND>(Application->Handle.Get()) : nullptr;
     const std::wstring caption = qv::win32::Widen(form.Caption.Get());
     ::HWND hwnd = ::CreateWindowExW(exStyle, FormClassFor(form), caption.c_str(), style, form.Left, form.Top,
@@ -113,7 +121,23 @@ void Win32Backend::CreateFormWindow(TForm& form) {
     form.NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+void Win32Backend::SizeForDisplay(TForm& form) {
+    if (form.NativeHandle) return;
+    const int designClientWidth = form.ClientWidth;
+    const int designClientHeight = form.ClientHeight;
+    // The window will open on the display the system DPI describes; should it
+    // open on another, WM_DPICHANGED lays it out again.
+    const UINT dpi = SystemDpi();
+    const RECT frame = FrameFor(FormStyle(form), FormExStyle(form), dpi);
+    const int width = Scale(designClientWidth, dpi) + (frame.right - frame.left);
+    const int height = Scale(designClientHeight, dpi) + (frame.bottom - frame.top);
+    form.NotifyBounds(form.Left, form.Top, width, height);
+    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, width, height};
+}
+
 void Win32Backend::DestroyFormWindow(TForm& form) {
+    sizedForDisplay_.erase(&form);
+    if (!form.NativeHandle) return;
     ::HWND hwnd = reinterpret_cast<::HWND>(form.NativeHandle);
     if (FormWindow* fw = FindForm(hwnd)) fw->ready = false;  // no more messages to a dying form
     ::DestroyWindow(hwnd);
