@@ -18,6 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # Statically linked: the executables need no toolchain DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release executable carries no symbol table: more than half of the file.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Windows-side tests run through Wine on the display the test run provides
 # (scripts/with-display.sh). Only 64-bit Wine is used: it needs no 32-bit

@@ -157,18 +157,11 @@ fi
 
 if part size; then
   size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
-  # As built, and without the symbol table (what a release would ship).
-  stripped_kib() {
-    local copy=$WIN64/bench-run/stripped.exe
-    "$1-strip" -o "$copy" "$2" && size_kib "$copy"
-    rm -f "$copy"
-  }
+  # Release builds are linked without a symbol table (-s), both programs alike.
   for arch in 32 64; do
-    if [ $arch = 32 ]; then tree=$WIN32 triple=i686-w64-mingw32; else tree=$WIN64 triple=x86_64-w64-mingw32; fi
+    if [ $arch = 32 ]; then tree=$WIN32; else tree=$WIN64; fi
     printf "RESULT\tsize\tQuorvel.exe file size\t%s-bit\t%s\t%s\tKiB\t-\n" $arch \
       "$(size_kib "$tree/Quorvel.exe")" "$(size_kib "$tree/bench/minimal_tray.exe")" >>"$results"
-    printf "RESULT\tsize\tQuorvel.exe file size, stripped\t%s-bit\t%s\t%s\tKiB\t-\n" $arch \
-      "$(stripped_kib $triple "$tree/Quorvel.exe")" "$(stripped_kib $triple "$tree/bench/minimal_tray.exe")" >>"$results"
   done
 fi
 
