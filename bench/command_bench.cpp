@@ -252,6 +252,10 @@ int PerCallCosts(const std::wstring& ownerExe) {
     for (int i = 0; i < kReads; i++) sink += GetCursorPos(&p);
     report("GetCursorPos", kReads, Now() - t0);
 
+    t0 = Now();
+    for (int i = 0; i < kReads; i++) sink += IsHungAppWindow(windows[i % windows.size()]);
+    report("IsHungAppWindow", kReads, Now() - t0);
+
     constexpr int kMoves = 200;
     t0 = Now();
     for (int i = 0; i < kMoves; i++) {

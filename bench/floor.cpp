@@ -2,7 +2,8 @@
 // out flat. Every collection walks the whole desktop with the same tests in
 // the same order; every move is preceded by the same style read and restore;
 // the synchronous system commands go through SendMessageTimeoutA with
-// SMTO_ABORTIFHUNG, as the program's desktop backend sends them.
+// SMTO_ABORTIFHUNG, and every move is preceded by IsHungAppWindow, as the
+// program's desktop backend makes them.
 #include "floor.h"
 
 namespace floorcalls {
@@ -32,6 +33,10 @@ int Collect(HWND mainWindow, bool skipMinimized) {
     return n;
 }
 
+void Move(HWND w, int x, int y, int width, int height) {
+    if (!IsHungAppWindow(w)) MoveWindow(w, x, y, width, height, TRUE);
+}
+
 RECT WorkArea() {
     RECT r{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
@@ -43,7 +48,7 @@ void Place(HWND w, int x, int y) {
     if (GetWindowLongA(w, GWL_STYLE) & WS_MAXIMIZE) SysCommand(w, SC_RESTORE);
     RECT r{};
     GetWindowRect(w, &r);
-    MoveWindow(w, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    Move(w, x, y, r.right - r.left, r.bottom - r.top);
 }
 
 // The resize pass before an arrangement: the same restores (twice asked, as
@@ -59,8 +64,7 @@ void ResizeAll(HWND mainWindow, int width, int height) {
         RECT r{};
         GetWindowRect(w, &r);
         if (ex & WS_EX_CONTROLPARENT) continue;
-        MoveWindow(w, r.left, r.top, width > 0 ? width : r.right - r.left, height > 0 ? height : r.bottom - r.top,
-                   TRUE);
+        Move(w, r.left, r.top, width > 0 ? width : r.right - r.left, height > 0 ? height : r.bottom - r.top);
     }
 }
 
