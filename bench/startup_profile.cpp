@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -157,6 +158,15 @@ int main(int argc, char** argv) {
         std::printf("  message 0x%04x to %-20s %8.2f ms\n", msg.message, cls, NowMs() - t0);
     }
     Step("first messages");
+    // What each dialog's first showing adds: its window and controls (the
+    // first one also loads the common-controls library).
+    for (auto [form, what] : {std::pair<TForm*, const char*>{Form3, "Form3 window (first showing)"},
+                              {Form5, "Form5 window (first showing)"},
+                              {Form7, "Form7 window (first showing)"},
+                              {Form2, "Form2 window (first showing)"}}) {
+        form->HandleNeeded();
+        Step(what);
+    }
     Form1->Close();
     Application->ProcessMessages();
     qv::SetProfile(nullptr);

@@ -86,7 +86,11 @@ bool ReplaceFile(const std::string& path, const std::string& text, const struct 
     if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) || !HasWriteBit(folderStat))
         return false;
 
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended rather than `"." + ...`: GCC 12 warns falsely (-Wrestrict) on
+    // that form in optimized builds.
+    std::string tempName = ".";
+    tempName.append(target.filename().string()).append(".XXXXXX");
+    std::string temp = (folder / tempName).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = WriteAll(fd, text);

@@ -37,7 +37,10 @@ SimDesktop::~SimDesktop() {
 HWND SimDesktop::AddWindow(const WindowSpec& spec) {
     auto w = std::make_unique<Window>();
     w->id = nextId_++;
-    w->name = spec.name.empty() ? "w" + std::to_string(w->id) : spec.name;
+    // Appended rather than `"w" + ...`: GCC 12 warns falsely (-Wrestrict) on
+    // that form in optimized builds.
+    if (spec.name.empty()) w->name.append("w").append(std::to_string(w->id));
+    else w->name = spec.name;
     w->style = spec.style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     if (spec.visible) w->style |= WS_VISIBLE;
     w->exStyle = spec.exStyle;
