@@ -33,6 +33,13 @@ std::string ClassNameOf(const TForm& form) {
     return name;
 }
 
+// The whole window of a form whose client area is the design's at `dpi`.
+SIZE OuterSize(const TForm& form, int designClientWidth, int designClientHeight, UINT dpi) {
+    const RECT frame = FrameFor(FormStyle(form), FormExStyle(form), dpi);
+    return SIZE{Scale(designClientWidth, dpi) + (frame.right - frame.left),
+                Scale(designClientHeight, dpi) + (frame.bottom - frame.top)};
+}
+
 }  // namespace
 
 COLORREF ColorOf(TColor color) {
@@ -109,11 +116,9 @@ void Win32Backend::CreateFormWindow(TForm& form) {
     form.NativeHandle = reinterpret_cast<qv::HWND>(hwnd);
 
     // The real size: the design's client area at this DPI plus the real frame.
-    const RECT frame = FrameFor(style, exStyle, fw->dpi);
-    const int width = Scale(designClientWidth, fw->dpi) + (frame.right - frame.left);
-    const int height = Scale(designClientHeight, fw->dpi) + (frame.bottom - frame.top);
+    const SIZE size = OuterSize(form, designClientWidth, designClientHeight, fw->dpi);
     fw->placing = true;
-    ::SetWindowPos(hwnd, nullptr, form.Left, form.Top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd, nullptr, form.Left, form.Top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     fw->placing = false;
     fw->ready = true;
     RECT r;
@@ -127,12 +132,9 @@ void Win32Backend::SizeForDisplay(TForm& form) {
     const int designClientHeight = form.ClientHeight;
     // The window will open on the display the system DPI describes; should it
     // open on another, WM_DPICHANGED lays it out again.
-    const UINT dpi = SystemDpi();
-    const RECT frame = FrameFor(FormStyle(form), FormExStyle(form), dpi);
-    const int width = Scale(designClientWidth, dpi) + (frame.right - frame.left);
-    const int height = Scale(designClientHeight, dpi) + (frame.bottom - frame.top);
-    form.NotifyBounds(form.Left, form.Top, width, height);
-    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, width, height};
+    const SIZE size = OuterSize(form, designClientWidth, designClientHeight, SystemDpi());
+    form.NotifyBounds(form.Left, form.Top, size.cx, size.cy);
+    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, size.cx, size.cy};
 }
 
 void Win32Backend::DestroyFormWindow(TForm& form) {
@@ -250,10 +252,8 @@ LRESULT CALLBACK Win32Backend::FormProc(::HWND hwnd, UINT msg, WPARAM wParam, LP
                 // DPI, placed where the system suggests.
                 b.RescaleForm(*fw, HIWORD(wParam));
                 const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-                const RECT frame = FrameFor(FormStyle(form), FormExStyle(form), fw->dpi);
-                ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
-                               Scale(fw->designClientWidth, fw->dpi) + frame.right - frame.left,
-                               Scale(fw->designClientHeight, fw->dpi) + frame.bottom - frame.top,
+                const SIZE size = OuterSize(form, fw->designClientWidth, fw->designClientHeight, fw->dpi);
+                ::SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                                SWP_NOZORDER | SWP_NOACTIVATE);
                 // Reported here: the change may come in the middle of a move
                 // of our own, whose bounds are not reported.
