@@ -64,25 +64,19 @@ poke tray 516 waitmenu
 poke menurect | shot menu-right
 poke threadkey 27 waitnomenu
 
-close=TForm5
-poke tray 513 waitmenu char w waitwin "$close" wait 300
-poke rect "$close" | shot dialog-close
-poke key 27 waitgone "$close"
-
-arrange=TForm3
-poke tray 513 waitmenu char a waitwin "$arrange" wait 300
-poke rect "$arrange" | shot dialog-arrange
-poke key 13 waitgone "$arrange"
-
-environment=TForm7
-poke tray 516 waitmenu char k waitwin "$environment" wait 300
-poke rect "$environment" | shot dialog-environment
-poke key 27 waitgone "$environment"
-
-about=TForm2
-poke tray 516 waitmenu char a waitwin "$about" wait 300
-poke rect "$about" | shot dialog-about
-poke click "$about" waitgone "$about"
+# Opens a dialog from a tray menu (the button's message, then the item's
+# access key), saves it, and closes it again by the poke words that follow.
+dialog_shot() {
+  local name=$1 class=$2 button=$3 key=$4
+  shift 4
+  poke tray "$button" waitmenu char "$key" waitwin "$class" wait 300
+  poke rect "$class" | shot "$name"
+  poke "$@" waitgone "$class"
+}
+dialog_shot dialog-close TForm5 513 w key 27
+dialog_shot dialog-arrange TForm3 513 a key 13
+dialog_shot dialog-environment TForm7 516 k key 27
+dialog_shot dialog-about TForm2 516 a click TForm2
 
 poke tray 516 waitmenu char x
 rc=0
