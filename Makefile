@@ -1,10 +1,10 @@
 # Quorvel: the commands a newcomer needs. Each installs what is missing first.
-#   make test   build everything and run every test (Linux, sanitizers, Wine)
+#   make test   build everything and run every test (Linux, sanitizers, Wine, X11)
 #   make run    start Quorvel.exe under Wine (or a scripted demo without a display)
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
-.PHONY: all setup build build-linux build-asan build-windows build-windows64 test test-linux test-asan \
-        test-windows test-fuzz run bench fuzz clean
+.PHONY: all setup build build-linux build-asan build-windows build-windows64 build-x11 test test-linux test-asan \
+        test-windows test-fuzz test-x11 run bench fuzz clean
 
 JOBS ?= $(shell nproc)
 CTEST_FLAGS = --output-on-failure -j $(JOBS)
@@ -14,7 +14,7 @@ all: build
 setup:
 	@scripts/setup.sh
 
-build: build-linux build-asan build-windows build-windows64
+build: build-linux build-asan build-windows build-windows64 build-x11
 
 build-linux: setup
 	@cmake --preset linux >/dev/null
@@ -32,8 +32,12 @@ build-windows64: setup
 	@cmake --preset windows64 >/dev/null
 	@cmake --build build/windows64 -j $(JOBS)
 
+build-x11: setup
+	@cmake --preset linux-x11 >/dev/null
+	@cmake --build build/linux-x11 -j $(JOBS)
+
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11
 	@echo "make test: all suites passed"
 
 test-linux:
@@ -49,6 +53,11 @@ test-windows:
 	@echo "== Windows-side and end-to-end tests (under Wine on a private Xvfb display)"
 	@scripts/with-display.sh sh -c 'cd build/windows64 && ctest --output-on-failure'
 	@echo "Windows-side tests ran under $$(/usr/lib/wine/wine64 --version) (64-bit build, private Xvfb display)"
+
+# The X11 services against a real window manager (openbox on a private Xvfb).
+test-x11:
+	@echo "== X11 platform services (openbox on a private Xvfb display)"
+	@scripts/with-openbox.sh sh -c 'cd build/linux-x11 && ctest --output-on-failure'
 
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi

@@ -11,6 +11,8 @@ packages=(
   wine wine64                                  # Windows-side and end-to-end tests
   xvfb trayer xdotool x11-apps imagemagick     # a display, a tray host, screenshots
   fonts-ipafont-gothic                         # Japanese text on that display
+  pkg-config libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev  # the X11 services
+  openbox x11-utils x11-xserver-utils          # a real window manager, xprop, xrandr for its tests
 )
 
 missing=()

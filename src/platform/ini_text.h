@@ -1,6 +1,6 @@
 // The text of an INI file as the Windows profile functions see it, as pure
 // functions of the file's bytes: reading one value, and the file's new bytes
-// after writing one. Our own profile backend (sim/ini_profile.cpp) puts them
+// after writing one. Our own profile backend (inistore/ini_profile.cpp) puts them
 // on real files; the Windows-side tests compare them with the real API.
 //
 // The rules, checked against the real profile functions:

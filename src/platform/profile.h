@@ -2,11 +2,13 @@
 // section, in the shape of the Win32 calls GetPrivateProfileStringA and
 // WritePrivateProfileStringA. Backends: win32 (the real profile functions,
 // called in their wide forms) and our own INI reader/writer on real files
-// (sim/ini_profile.cpp) with the same results.
+// (inistore/ini_profile.*) with the same results.
 //
 // Strings are narrow: the file name is UTF-8 so that any path works; section,
 // key and value are the program's own ASCII texts.
 #pragma once
+
+#include <string>
 
 #include "platform/wintypes.h"
 
@@ -29,6 +31,10 @@ public:
     // was. Returns FALSE (0) when the file cannot be written.
     virtual BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                             const char* lpFileName) = 0;
+
+    // The file that reads and writes of `fileName` really reach, for messages
+    // about it: the name itself unless the services keep the file elsewhere.
+    virtual std::string FileInUse(const std::string& fileName) { return fileName; }
 };
 
 // The services the program uses: the real profile functions on Windows,

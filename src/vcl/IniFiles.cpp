@@ -27,7 +27,7 @@ bool TIniFile::ReadBool(const std::string& Section, const std::string& Ident, bo
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value) {
     if (!qv::WritePrivateProfileStringA(Section.c_str(), Ident.c_str(), Value.c_str(), FileName.c_str()))
-        throw EIniFileException(Format("%s に書き込めません", FileName.c_str()));
+        throw EIniFileException(Format("%s に書き込めません", qv::Profile().FileInUse(FileName).c_str()));
 }
 
 void TIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {

@@ -26,7 +26,8 @@ public:
     bool ReadBool(const std::string& Section, const std::string& Ident, bool Default);
 
     // Each write raises EIniFileException ("<path> に書き込めません") when the
-    // file cannot be written.
+    // file cannot be written; <path> is the file the profile services really
+    // tried (Profile().FileInUse).
     void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
     // Plain decimal ("%d").
     void WriteInteger(const std::string& Section, const std::string& Ident, int Value);

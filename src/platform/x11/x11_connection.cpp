@@ -1,0 +1,268 @@
+// The connection of the X11 services, the display check, and the reads they
+// share.
+#include "platform/x11/x11_connection.h"
+
+#include <xcb/randr.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace qv::x11 {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Between two polls the window manager gets the processor: on a busy machine
+// it may need a few milliseconds to act on what we asked.
+constexpr auto kPollInterval = std::chrono::milliseconds(2);
+
+bool WaylandSession() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (wayland && *wayland) || (type && std::strcmp(type, "wayland") == 0);
+}
+
+}  // namespace
+
+long long NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Connection& Connection::Get() {
+    static Connection connection;
+    return connection;
+}
+
+Connection::Connection() {
+    const char* display = std::getenv("DISPLAY");
+    displayName_ = display ? display : "";
+    if (displayName_.empty()) return;
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return;
+    }
+    c_ = c;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+    for (int i = 0; it.rem && i < screenNumber; i++) xcb_screen_next(&it);
+    screen_ = it.data;
+    root_ = screen_->root;
+
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c_, &ewmh_);
+    ewmhReady_ = cookies && xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr);
+    WM_STATE = Atom("WM_STATE");
+    WM_CHANGE_STATE = Atom("WM_CHANGE_STATE");
+
+    Reply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(c_, xcb_randr_query_version(c_, 1, 5), nullptr));
+    randr_ = version && (version->major_version > 1 || version->minor_version >= 5);
+}
+
+Connection::~Connection() {
+    if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+    if (c_) xcb_disconnect(c_);
+}
+
+xcb_atom_t Connection::Atom(const std::string& name) {
+    if (!Connected()) return XCB_ATOM_NONE;
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+bool Connection::HasWindowManager(std::string* name) {
+    if (!Connected() || !ewmhReady_) return false;
+    // The check window names itself: one left behind by a window manager
+    // that has gone does not.
+    auto check = Property32(root_, ewmh_._NET_SUPPORTING_WM_CHECK, 1);
+    if (!check || check->empty()) return false;
+    auto self = Property32((*check)[0], ewmh_._NET_SUPPORTING_WM_CHECK, 1);
+    if (!self || self->empty() || (*self)[0] != (*check)[0]) return false;
+    if (name) *name = PropertyText((*check)[0], ewmh_._NET_WM_NAME).value_or("");
+    return true;
+}
+
+std::optional<std::vector<std::uint32_t>> Connection::Property32(xcb_window_t w, xcb_atom_t property,
+                                                                 std::uint32_t maxItems) {
+    if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems), nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) return std::nullopt;
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int n = xcb_get_property_value_length(reply.get()) / 4;
+    return std::vector<std::uint32_t>(items, items + n);
+}
+
+std::optional<std::string> Connection::PropertyText(xcb_window_t w, xcb_atom_t property) {
+    if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 8) return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+ClientState Connection::StateOf(xcb_window_t w) {
+    ClientState s;
+    if (!Connected() || w == XCB_WINDOW_NONE) return s;
+    // Three requests in flight at once: one round trip, not three.
+    auto attrCookie = xcb_get_window_attributes(c_, w);
+    auto wmCookie = xcb_get_property(c_, 0, w, WM_STATE, WM_STATE, 0, 2);
+    auto netCookie = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 64);
+    Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c_, attrCookie, nullptr));
+    Reply<xcb_get_property_reply_t> wm(xcb_get_property_reply(c_, wmCookie, nullptr));
+    Reply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, netCookie, nullptr));
+    if (!attr) return s;
+    s.exists = true;
+    s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (wm && wm->format == 32 && xcb_get_property_value_length(wm.get()) >= 4)
+        s.wmState = static_cast<const std::uint32_t*>(xcb_get_property_value(wm.get()))[0];
+    if (net && net->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(net.get()));
+        const int n = xcb_get_property_value_length(net.get()) / 4;
+        for (int i = 0; i < n; i++) {
+            if (atoms[i] == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
+            if (atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
+            if (atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
+            if (atoms[i] == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
+        }
+    }
+    return s;
+}
+
+std::optional<Rect> Connection::ClientGeometry(xcb_window_t w) {
+    if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
+    auto geometryCookie = xcb_get_geometry(c_, w);
+    auto originCookie = xcb_translate_coordinates(c_, w, root_, 0, 0);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, geometryCookie, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, originCookie, nullptr));
+    if (!geometry || !origin) return std::nullopt;
+    const int border = geometry->border_width;
+    return Rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                geometry->height + 2 * border};
+}
+
+std::vector<std::uint32_t> Connection::FrameExtents(xcb_window_t w) {
+    auto extents = Property32(w, ewmh_._NET_FRAME_EXTENTS, 4);
+    if (!extents || extents->size() < 4) return {0, 0, 0, 0};
+    return *extents;
+}
+
+Rect Connection::ScreenRect() const {
+    if (!screen_) return {};
+    return Rect{0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
+}
+
+Rect Connection::PrimaryMonitor() {
+    if (!Connected()) return {};
+    if (randr_) {
+        Reply<xcb_randr_get_monitors_reply_t> monitors(
+            xcb_randr_get_monitors_reply(c_, xcb_randr_get_monitors(c_, root_, 1), nullptr));
+        if (monitors) {
+            std::optional<Rect> first;
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const Rect r{it.data->x, it.data->y, it.data->width, it.data->height};
+                if (r.width <= 0 || r.height <= 0) continue;
+                if (it.data->primary) return r;
+                if (!first) first = r;
+            }
+            if (first) return *first;
+        }
+    }
+    return ScreenRect();
+}
+
+std::vector<xcb_window_t> Connection::StackingOrder() {
+    auto list = Property32(root_, ewmh_._NET_CLIENT_LIST_STACKING);
+    return list ? *list : std::vector<xcb_window_t>{};
+}
+
+std::vector<xcb_window_t> Connection::ClientList() {
+    auto list = Property32(root_, ewmh_._NET_CLIENT_LIST);
+    return list ? *list : std::vector<xcb_window_t>{};
+}
+
+std::optional<std::uint32_t> Connection::CurrentDesktop() {
+    auto current = Property32(root_, ewmh_._NET_CURRENT_DESKTOP, 1);
+    if (!current || current->empty()) return std::nullopt;
+    return (*current)[0];
+}
+
+void Connection::SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
+                            std::uint32_t d2, std::uint32_t d3, std::uint32_t d4) {
+    if (!Connected()) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    event.data.data32[3] = d3;
+    event.data.data32[4] = d4;
+    xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c_);
+}
+
+xcb_window_t Connection::MakeHiddenWindow(bool overrideRedirect) {
+    if (!Connected()) return XCB_WINDOW_NONE;
+    const xcb_window_t w = xcb_generate_id(c_);
+    const std::uint32_t values[] = {overrideRedirect ? 1u : 0u};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, root_, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_flush(c_);
+    return w;
+}
+
+bool Connection::WaitStep(long long startMs, int boundMs) {
+    if (NowMs() - startMs >= boundMs) return false;
+    std::this_thread::sleep_for(kPollInterval);
+    return true;
+}
+
+DisplayStatus CheckDisplay() {
+    DisplayStatus status;
+    Connection& x = Connection::Get();
+    status.display = x.DisplayName();
+    status.wayland = WaylandSession();
+    if (status.wayland)
+        status.waylandNote =
+            "Wayland のセッションです。Quorvel が整頓できるのは X のプログラム (XWayland) のウインドウだけです。";
+    if (status.display.empty()) {
+        status.state = DisplayState::NoDisplay;
+        status.problem = "X ディスプレイがありません (DISPLAY が設定されていません)。";
+    } else if (!x.Connected()) {
+        status.state = DisplayState::NoDisplay;
+        status.problem = "X ディスプレイ " + status.display + " に接続できません。";
+    } else if (!x.HasWindowManager(&status.windowManager)) {
+        status.state = DisplayState::NoWindowManager;
+        status.problem =
+            "EWMH に対応したウインドウマネージャーが動いていないため、ウインドウを整頓できません。";
+    } else {
+        status.state = DisplayState::Ready;
+    }
+    return status;
+}
+
+std::string WindowTitle(HWND hWnd) {
+    Connection& x = Connection::Get();
+    const xcb_window_t w = ToWindow(hWnd);
+    if (auto name = x.PropertyText(w, x.Ewmh()->_NET_WM_NAME)) return *name;
+    return x.PropertyText(w, XCB_ATOM_WM_NAME).value_or("");
+}
+
+}  // namespace qv::x11
