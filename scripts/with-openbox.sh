@@ -30,8 +30,9 @@ trap cleanup EXIT
 
 Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp +extension RANDR >/dev/null 2>&1 &
 pids+=($!)
+# Ready when it answers, not when its socket appears.
 for _ in $(seq 1 200); do
-  [ -e /tmp/.X11-unix/X$display ] && break
+  xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05
 done
 
