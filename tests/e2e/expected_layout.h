@@ -1,13 +1,25 @@
 // Where Quorvel's arrangements must put windows, worked out here on the
 // driver's side from the rules alone (work area, gaps, caption height), so the
-// end-to-end checks do not borrow the program's own arithmetic.
+// end-to-end checks do not borrow the program's own arithmetic. Shared by the
+// Windows suite and the X11 one.
 #pragma once
 
 #include <vector>
 
+#ifdef _WIN32
 #include <windows.h>
+#endif
 
 namespace e2e {
+
+#ifndef _WIN32
+struct POINT {
+    int x, y;
+};
+struct RECT {
+    int left, top, right, bottom;
+};
+#endif
 
 // The free strips at the left and top of the work area.
 struct Gaps {

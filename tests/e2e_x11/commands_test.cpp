@@ -1,0 +1,136 @@
+// The tray menus' direct commands on real client windows of two processes
+// under a real window manager: the four close rules, minimize all, restore
+// all (from either menu), cascade and tile with the settings of a first run,
+// on the display's actual work area.
+#include "e2e_x11/x11_fixture.h"
+
+namespace x11e2e {
+namespace {
+
+using S = State;
+
+enum class Expect { Closed, Open, Minimized, Restored };
+
+// Which windows a bulk command leaves in which state. topmost is the highest
+// target in the stack when the command ran.
+enum class Rule { CloseAll, CloseAllButTop, CloseShown, CloseMinimized, MinimizeAll, RestoreAll };
+
+Expect Outcome(Rule rule, State before, bool topmost) {
+    switch (rule) {
+    case Rule::CloseAll: return Expect::Closed;
+    case Rule::CloseAllButTop: return topmost ? Expect::Open : Expect::Closed;
+    case Rule::CloseShown: return before == S::Minimized ? Expect::Open : Expect::Closed;
+    case Rule::CloseMinimized: return before == S::Minimized ? Expect::Closed : Expect::Open;
+    case Rule::MinimizeAll: return Expect::Minimized;
+    case Rule::RestoreAll: return Expect::Restored;
+    }
+    return Expect::Open;
+}
+
+bool Holds(Window w, Expect e) {
+    switch (e) {
+    case Expect::Closed: return !Exists(w);
+    case Expect::Open: return Exists(w);
+    case Expect::Minimized: return Exists(w) && Iconic(w);
+    case Expect::Restored: return Exists(w) && Mapped(w) && !Iconic(w) && !Maximized(w);
+    }
+    return false;
+}
+
+struct BulkCase {
+    const char* name;
+    Button button;
+    const char* key;
+    Rule rule;
+    std::vector<WindowPlan> windows;  // bottom of the stack first
+};
+
+void PrintTo(const BulkCase& c, std::ostream* os) { *os << c.name; }
+
+class BulkCommandTest : public QuorvelTest, public ::testing::WithParamInterface<BulkCase> {};
+
+TEST_P(BulkCommandTest, ActsOnEveryTargetOfBothProcesses) {
+    const BulkCase& c = GetParam();
+    std::vector<Window> windows = OpenWindows(c.windows);
+    ASSERT_EQ(windows.size(), c.windows.size());
+    const std::vector<Window> order = Targets(false);
+    ASSERT_FALSE(order.empty());
+
+    std::vector<Expect> expected;
+    for (size_t i = 0; i < windows.size(); i++)
+        expected.push_back(Outcome(c.rule, c.windows[i].state, windows[i] == order.back()));
+    auto allHold = [&] {
+        for (size_t i = 0; i < windows.size(); i++)
+            if (!Holds(windows[i], expected[i])) return false;
+        return true;
+    };
+
+    ASSERT_TRUE(Q().Choose(c.button, c.key));
+    EXPECT_TRUE(WaitUntil(allHold));
+    // Once the command has certainly returned, the windows it spared are
+    // still as they were: nothing was merely late.
+    ASSERT_TRUE(Q().Sync());
+    for (size_t i = 0; i < windows.size(); i++)
+        EXPECT_TRUE(Holds(windows[i], expected[i])) << "window " << i << ": " << Describe(windows[i]);
+}
+
+const WindowPlan kAN{Owner::First, S::Normal}, kAM{Owner::First, S::Minimized}, kAX{Owner::First, S::Maximized};
+const WindowPlan kBN{Owner::Second, S::Normal}, kBM{Owner::Second, S::Minimized}, kBX{Owner::Second, S::Maximized};
+
+INSTANTIATE_TEST_SUITE_P(
+    TrayMenus, BulkCommandTest,
+    ::testing::Values(
+        BulkCase{"CloseAll_W", Button::Right, "w", Rule::CloseAll, {kAN, kBM, kAX, kBN}},
+        BulkCase{"CloseAllButTop_V", Button::Right, "v", Rule::CloseAllButTop, {kAN, kBM, kBN, kAN}},
+        // The topmost target is minimized: it is the one spared.
+        BulkCase{"CloseAllButTopMinimizedOnTop_V", Button::Right, "v", Rule::CloseAllButTop, {kAN, kBN, kAM}},
+        BulkCase{"CloseShown_U", Button::Right, "u", Rule::CloseShown, {kAN, kBM, kBX, kAM}},
+        BulkCase{"CloseMinimized_S", Button::Right, "s", Rule::CloseMinimized, {kAM, kBN, kBM, kAN}},
+        BulkCase{"MinimizeAll_M", Button::Right, "m", Rule::MinimizeAll, {kAN, kBX, kBM, kAN}},
+        BulkCase{"RestoreAllRightMenu_R", Button::Right, "r", Rule::RestoreAll, {kAM, kBX, kBM, kAX, kAN}},
+        BulkCase{"RestoreAllLeftMenu_R", Button::Left, "r", Rule::RestoreAll, {kAX, kBM, kBN, kAM}}),
+    [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
+
+// Cascade from the right menu: every shown target becomes 500 x 400 and steps
+// down and right from the layout area's start point by the title bar's
+// height + 5.
+TEST_F(QuorvelTest, CascadeResizesAndStacksShownWindowsOnTheWorkArea) {
+    std::vector<Window> windows = OpenWindows({kAN, kBX, kAM, kBN, kAN});
+    ASSERT_EQ(windows.size(), 5u);
+    const Rect minimizedBefore = FrameRect(windows[2]);
+
+    const std::vector<Window> order = OrderForArranging();
+    ASSERT_TRUE(Q().Choose(Button::Right, "c"));
+    ExpectArranged(order, Cascaded(4, Gaps{}, 500, 400, windows[0]));
+    EXPECT_FALSE(Maximized(windows[1])) << "the maximized window is restored before it is moved";
+    EXPECT_TRUE(Iconic(windows[2]));
+    EXPECT_EQ(FrameRect(windows[2]), minimizedBefore) << "a minimized window is left where it is";
+}
+
+// Tile from the right menu: the grid follows the number of shown windows; each
+// window takes the size and place of its cell, the minimized one none.
+class TileTest : public QuorvelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TileTest, PutsEveryShownWindowInItsCell) {
+    const int shown = GetParam();
+    std::vector<WindowPlan> plans;
+    for (int i = 0; i < shown; i++) plans.push_back(i % 3 == 1 ? kBN : (i == shown / 2 ? kAX : kAN));
+    plans.insert(plans.begin() + 1, kAM);
+    std::vector<Window> windows = OpenWindows(plans);
+    ASSERT_EQ(windows.size(), plans.size());
+    const Rect minimizedBefore = FrameRect(windows[1]);
+
+    const std::vector<Window> order = OrderForArranging();
+    ASSERT_TRUE(Q().Choose(Button::Right, "t"));
+    ExpectArranged(order, e2e::TileCells(shown, Work(), Gaps{}));
+    EXPECT_TRUE(Iconic(windows[1]) && FrameRect(windows[1]) == minimizedBefore)
+        << "the minimized window takes no cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayMenus, TileTest, ::testing::Values(1, 2, 3, 5, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Windows";
+                         });
+
+}  // namespace
+}  // namespace x11e2e

@@ -1,0 +1,145 @@
+// One run of the native quorvel from a fresh folder, and the person's side of
+// its tray icon, menus and dialogs.
+#include "e2e_x11/quorvel_x11_session.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace x11e2e {
+
+std::string QuorvelSession::exePath;
+
+QuorvelSession::QuorvelSession() {
+    char pattern[] = "/tmp/quorvel-x11-e2e-XXXXXX";
+    if (mkdtemp(pattern)) folder_ = pattern;
+}
+
+QuorvelSession::~QuorvelSession() {
+    // A test that failed half-way may leave a menu or a dialog open; whatever
+    // it left, the next test needs this copy gone.
+    if (Running()) Signal(SIGKILL);
+    std::error_code ignored;
+    if (!folder_.empty()) {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder_, ignored);
+    }
+}
+
+bool QuorvelSession::Start() {
+    std::error_code error;
+    if (folder_.empty() || !fs::copy_file(exePath, ExeCopy(), fs::copy_options::overwrite_existing, error)) {
+        failure_ = "cannot copy " + exePath + " into a fresh folder";
+        return false;
+    }
+    // Started from elsewhere: the settings file belongs beside the program,
+    // not in the working directory.
+    pid_ = Spawn({ExeCopy()}, "/");
+    exitCode_ = -1;
+    if (pid_ < 0) {
+        failure_ = "cannot start " + ExeCopy();
+        return false;
+    }
+    if (!WaitUntil([&] { return TrayIcons(pid_).size() == 1 || !Running(); })) {
+        failure_ = "quorvel's icon is not docked in the tray";
+        return false;
+    }
+    if (!Running()) {
+        exitCode_ = WaitForExit(pid_);
+        failure_ = "quorvel ended at start with code " + std::to_string(exitCode_);
+        return false;
+    }
+    return true;
+}
+
+int QuorvelSession::StartSecondCopy() {
+    const pid_t second = Spawn({ExeCopy()}, "/");
+    if (second < 0) return -1;
+    const int code = WaitForExit(second);
+    if (code == -1) {
+        kill(second, SIGKILL);
+        WaitForExit(second);
+    }
+    return code;
+}
+
+bool QuorvelSession::Running() const { return ProcessAlive(pid_); }
+
+Rect QuorvelSession::IconRect() const {
+    const std::vector<Window> icons = TrayIcons(pid_);
+    return icons.empty() ? Rect{} : AbsoluteRect(icons.front());
+}
+
+Window QuorvelSession::OpenMenu(Button button) {
+    const Rect icon = IconRect();
+    if (icon.Width() <= 0) return 0;
+    if (!ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, static_cast<int>(button))) return 0;
+    Window menu = 0;
+    WaitUntil([&] {
+        const std::vector<Window> menus = PopupMenus(pid_);
+        if (menus.size() == 1) menu = menus.front();
+        return menu != 0;
+    });
+    return menu;
+}
+
+bool QuorvelSession::PressAccessKey(Window menu, const std::string& key) {
+    return PressKey(key) && WaitUntil([&] { return !Mapped(menu); });
+}
+
+bool QuorvelSession::Choose(Button button, const std::string& key) {
+    const Window menu = OpenMenu(button);
+    return menu && PressAccessKey(menu, key);
+}
+
+bool QuorvelSession::Dismiss(Window menu) {
+    return PressKey("Escape") && WaitUntil([&] { return !Mapped(menu); });
+}
+
+bool QuorvelSession::Sync() {
+    const Window menu = OpenMenu(Button::Right);
+    return menu && Dismiss(menu);
+}
+
+Window QuorvelSession::WaitForWindow(const std::string& title, int timeoutMs) const {
+    Window found = 0;
+    WaitUntil([&] {
+        const std::vector<Window> shown = ShownWindows(title);
+        if (!shown.empty()) found = shown.front();
+        return found != 0;
+    }, timeoutMs);
+    return found;
+}
+
+bool QuorvelSession::Exit() {
+    if (!Choose(Button::Right, "x")) return false;
+    exitCode_ = WaitForExit(pid_);
+    return exitCode_ != -1;
+}
+
+void QuorvelSession::Signal(int signal) {
+    kill(pid_, signal);
+    exitCode_ = WaitForExit(pid_);
+}
+
+std::string QuorvelSession::SettingsFile() const {
+    std::ifstream in(IniPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool QuorvelSession::SettingsFileExists() const { return fs::exists(IniPath()); }
+
+void QuorvelSession::WriteSettingsFile(const std::string& text) const {
+    std::ofstream(IniPath(), std::ios::binary) << text;
+}
+
+}  // namespace x11e2e

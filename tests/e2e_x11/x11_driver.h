@@ -1,0 +1,117 @@
+// What the end-to-end driver sees of an X11 desktop and does on it, as a
+// person at the keyboard and mouse would: the window manager's own record of
+// the client windows (EWMH and ICCCM properties, read with xcb), the icons
+// docked in the tray host, the pop-up menus on screen, and the pointer and
+// keys (xdotool, which types and clicks through the XTEST extension, so the
+// X server delivers them exactly as it delivers a real keyboard's).
+#pragma once
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace x11e2e {
+
+// Every wait is bounded by this unless a case says otherwise.
+constexpr int kWaitMs = 10000;
+
+// Polls the condition every 10 ms until it holds or the time is up; returns it.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs);
+void SleepMs(int ms);
+
+using Window = xcb_window_t;
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+};
+std::string RectText(const Rect& r);
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+// The display named by $DISPLAY; false (with the reason on stderr) when there
+// is none or its window manager speaks no EWMH.
+bool Connect();
+
+// --- The window manager's record ---------------------------------------------
+
+// Managed client windows, bottom of the stack first (_NET_CLIENT_LIST_STACKING).
+std::vector<Window> ClientStacking();
+bool Exists(Window w);
+std::string Name(Window w);  // _NET_WM_NAME, else WM_NAME
+pid_t PidOf(Window w);       // _NET_WM_PID, 0 when unset
+// ICCCM WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
+bool Iconic(Window w);
+// Both maximized states.
+bool Maximized(Window w);
+bool Mapped(Window w);
+// The frame's rectangle on the screen: the client's geometry in root
+// coordinates widened by _NET_FRAME_EXTENTS.
+Rect FrameRect(Window w);
+// _NET_WORKAREA of the current desktop (one monitor: the screen less the
+// struts of docks and panels).
+Rect WorkArea();
+Rect ScreenRect();
+// The title bar's height: the top frame extent of a decorated window.
+int CaptionHeight(Window decorated);
+Window ActiveWindow();
+
+// A window the program acts on, by the same rules as its X11 services: a
+// managed normal (or untyped) window on the current desktop or on all, not
+// skipping the taskbar, with a size; with skipIconic, not minimized. Bottom
+// first. Windows of `except` (the program under test) are left out.
+std::vector<Window> TargetWindows(bool skipIconic, pid_t except = 0);
+
+std::string Describe(Window w);
+std::string DescribeDesktop();
+
+// --- Tray host and menus ------------------------------------------------------
+
+// Icons docked in the tray host (the owner of _NET_SYSTEM_TRAY_S0): XEmbed
+// windows in the tree of the tray host's own windows, of one process (all
+// when pid is 0).
+std::vector<Window> TrayIcons(pid_t pid = 0);
+// A window's rectangle in root coordinates, from the server's own geometry
+// and a translation to the root (what xwininfo reports as absolute).
+Rect AbsoluteRect(Window w);
+
+// Pop-up menus of a process on screen: mapped override-redirect windows typed
+// _NET_WM_WINDOW_TYPE_POPUP_MENU or _DROPDOWN_MENU.
+std::vector<Window> PopupMenus(pid_t pid);
+
+// Managed windows of a process with this title that are mapped and not iconic.
+std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title);
+
+// --- Pointer and keys ---------------------------------------------------------
+
+Point Pointer();
+// Moves the pointer and waits until the server reports it there.
+bool MoveCursor(int x, int y);
+// Presses and releases a button (1 left, 3 right) at a point.
+bool ClickAt(int x, int y, int button = 1);
+// Keys by their X keysym names ("Return", "Escape", "Tab", "Down", "w"),
+// sent to whichever window has the input focus.
+bool PressKeys(const std::vector<std::string>& keys);
+bool PressKey(const std::string& key);
+bool TypeText(const std::string& text);
+
+// --- Processes ----------------------------------------------------------------
+
+// Starts a program with its arguments in a working directory; its pid, or -1.
+// Each of env is NAME=VALUE to set or NAME alone to unset.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& workDir = "",
+            const std::vector<std::string>& env = {});
+// Waits for a child to end; its exit status (the code, or 128 + signal), or
+// -1 when it has not ended within the time.
+int WaitForExit(pid_t pid, int timeoutMs = kWaitMs);
+bool ProcessAlive(pid_t pid);
+
+}  // namespace x11e2e

@@ -1,0 +1,247 @@
+// The common frame of every X11 end-to-end case: a fresh quorvel running
+// from its own folder with its icon docked, the pointer parked away from
+// every watched corner, and ordinary client windows of other processes for
+// quorvel to act on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/expected_layout.h"
+#include "e2e_x11/quorvel_x11_session.h"
+#include "e2e_x11/x11_driver.h"
+
+namespace x11e2e {
+
+using e2e::Gaps;
+
+enum class Owner { First, Second };
+enum class State { Normal, Minimized, Maximized };
+
+struct WindowPlan {
+    Owner owner;
+    State state = State::Normal;
+};
+
+// Where the pointer rests between actions: outside every corner zone (16
+// pixels at the left and top, 15 at the right and bottom).
+constexpr int kRestX = 700;
+constexpr int kRestY = 600;
+
+// The hot-corner watcher samples the pointer every 500 ms; holding the pointer
+// for this long lets at least two samples see it where it is.
+constexpr int kTwoTicksMs = 1200;
+
+// The client-window program, set once from the command line.
+inline std::string clientWindowsPath;
+
+inline Rect ToRect(const e2e::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+inline e2e::RECT ToRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// A process of ordinary client windows (tests/e2e_x11/client_windows.cpp).
+class ClientWindows {
+public:
+    ClientWindows() = default;
+    ClientWindows(const ClientWindows&) = delete;
+    ClientWindows& operator=(const ClientWindows&) = delete;
+    ~ClientWindows() {
+        if (ProcessAlive(pid_)) {
+            kill(pid_, SIGTERM);
+            if (WaitForExit(pid_, 3000) == -1) {
+                kill(pid_, SIGKILL);
+                WaitForExit(pid_);
+            }
+        }
+    }
+
+    // Each spec is TITLE:X,Y,W,H[:min|:max]; returns when all of the windows
+    // are managed and shown as asked, in the order of the specs (empty on
+    // failure).
+    std::vector<Window> Open(const std::vector<std::string>& specs) {
+        std::vector<std::string> argv = {clientWindowsPath};
+        argv.insert(argv.end(), specs.begin(), specs.end());
+        pid_ = Spawn(argv);
+        std::vector<Window> out;
+        const bool up = WaitUntil([&] {
+            out.clear();
+            for (const std::string& spec : specs) {
+                const std::string title = spec.substr(0, spec.find(':'));
+                for (Window w : ClientStacking())
+                    if (PidOf(w) == pid_ && Name(w) == title && Settled(w, spec)) out.push_back(w);
+            }
+            return out.size() == specs.size();
+        });
+        return up ? out : std::vector<Window>{};
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    static bool Settled(Window w, const std::string& spec) {
+        if (spec.find(":min") != std::string::npos) return Iconic(w);
+        if (spec.find(":max") != std::string::npos) return Maximized(w) && Mapped(w);
+        return Mapped(w) && !Iconic(w);
+    }
+    pid_t pid_ = -1;
+};
+
+class QuorvelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
+        ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+        quorvel_ = std::make_unique<QuorvelSession>();
+        if (!StartQuorvelInSetUp()) return;
+        ASSERT_TRUE(StartQuorvel());
+    }
+
+    bool StartQuorvel() {
+        if (!quorvel_->Start()) {
+            ADD_FAILURE() << quorvel_->Failure();
+            return false;
+        }
+        return true;
+    }
+
+    void TearDown() override {
+        if (::testing::Test::HasFailure()) std::printf("%s", DescribeDesktop().c_str());
+        // Every case leaves the desktop as it found it: quorvel gone the way a
+        // person ends it, or the hard way when a failed case left it stuck.
+        if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Signal(SIGKILL);
+        quorvel_.reset();
+        clients_.clear();
+        WaitUntil([] { return TargetWindows(false).empty(); }, 3000);
+    }
+
+    // Cases that prepare the folder before the start override this.
+    virtual bool StartQuorvelInSetUp() { return true; }
+
+    QuorvelSession& Q() { return *quorvel_; }
+
+    // Opens the windows in the order given (each new one on top of the last),
+    // waits until all are on screen and checks that they are exactly the
+    // windows quorvel will see. Windows of one owner that follow one another
+    // share one process.
+    std::vector<Window> OpenWindows(const std::vector<WindowPlan>& plans) {
+        std::vector<Window> out;
+        for (size_t i = 0; i < plans.size();) {
+            std::vector<std::string> specs;
+            const Owner owner = plans[i].owner;
+            for (; i < plans.size() && plans[i].owner == owner; i++)
+                specs.push_back(Spec(owner, static_cast<int>(out.size() + specs.size()), plans[i].state));
+            clients_.push_back(std::make_unique<ClientWindows>());
+            std::vector<Window> opened = clients_.back()->Open(specs);
+            EXPECT_EQ(opened.size(), specs.size()) << "the client windows did not all come up\n" << DescribeDesktop();
+            out.insert(out.end(), opened.begin(), opened.end());
+        }
+        EXPECT_TRUE(WaitUntil([&] { return SameSet(Targets(false), out); }))
+            << "the desktop holds other target windows than the test's own\n"
+            << DescribeDesktop();
+        return out;
+    }
+
+    // The windows quorvel acts on (its own shown dialogs left out).
+    std::vector<Window> Targets(bool skipIconic) { return TargetWindows(skipIconic, quorvel_->Pid()); }
+
+    static bool SameSet(std::vector<Window> a, std::vector<Window> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    static bool RectIs(Window w, const e2e::RECT& want) { return FrameRect(w) == ToRect(want); }
+
+    static Rect Initial(int index) {
+        // Staggered and of different sizes, so every arrangement has to move
+        // and (where it resizes) resize each of them.
+        const int x = 140 + 37 * index, y = 90 + 29 * index;
+        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+    }
+
+    // The order in which an arrangement will take the shown target windows,
+    // read before it runs: bottom of the stack first, except that restoring a
+    // maximized window on the way raises it to the top.
+    std::vector<Window> OrderForArranging() {
+        std::vector<Window> out, raised;
+        for (Window w : Targets(true)) (Maximized(w) ? raised : out).push_back(w);
+        out.insert(out.end(), raised.begin(), raised.end());
+        return out;
+    }
+
+    // Waits until the windows, in the given order, have these rectangles, and
+    // checks them again once quorvel has certainly finished. The stack as
+    // found afterwards is accepted as well: the window manager may raise a
+    // window that a restore activated.
+    void ExpectArranged(const std::vector<Window>& order, const std::vector<e2e::RECT>& expected) {
+        auto placed = [&](const std::vector<Window>& windows) {
+            if (windows.size() != expected.size()) return false;
+            for (size_t i = 0; i < windows.size(); i++)
+                if (!RectIs(windows[i], expected[i])) return false;
+            return true;
+        };
+        auto arranged = [&] { return placed(order) || placed(Targets(true)); };
+        EXPECT_TRUE(WaitUntil(arranged));
+        ASSERT_TRUE(Q().Sync());
+        if (arranged()) return;
+        ASSERT_EQ(order.size(), expected.size());
+        for (size_t i = 0; i < order.size(); i++)
+            EXPECT_TRUE(RectIs(order[i], expected[i]))
+                << "window " << i << " from the bottom: " << Describe(order[i]) << ", expected "
+                << RectText(ToRect(expected[i]));
+    }
+
+    e2e::RECT Work() { return ToRECT(WorkArea()); }
+
+    // Cascade rectangles of n windows of one size; the step follows the
+    // window manager's title bar.
+    std::vector<e2e::RECT> Cascaded(int n, const Gaps& gaps, int width, int height, Window decorated) {
+        std::vector<e2e::RECT> out;
+        for (const e2e::POINT& p : e2e::CascadeCorners(n, Work(), gaps, CaptionHeight(decorated)))
+            out.push_back({p.x, p.y, p.x + width, p.y + height});
+        return out;
+    }
+
+    // Settings file lines, without the line ends.
+    std::vector<std::string> SettingsLines() {
+        std::vector<std::string> lines;
+        const std::string text = Q().SettingsFile();
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            at = end + 1;
+        }
+        return lines;
+    }
+
+    // The value of a key in the settings file after exit ("" when absent).
+    std::string Setting(const std::string& key) {
+        for (const std::string& line : SettingsLines())
+            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        return "";
+    }
+
+private:
+    static std::string Spec(Owner owner, int index, State state) {
+        const Rect r = Initial(index);
+        std::string spec = std::string(owner == Owner::First ? "First" : "Second") + " window " +
+                           std::to_string(index) + ":" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                           std::to_string(r.Width()) + "," + std::to_string(r.Height());
+        if (state == State::Minimized) spec += ":min";
+        if (state == State::Maximized) spec += ":max";
+        return spec;
+    }
+
+    std::unique_ptr<QuorvelSession> quorvel_;
+    std::vector<std::unique_ptr<ClientWindows>> clients_;
+};
+
+}  // namespace x11e2e
