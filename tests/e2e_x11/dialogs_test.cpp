@@ -288,11 +288,13 @@ TEST_F(DialogTest, CloseCancelClosesNothingAndStoresNothing) {
 
 // --- Environment settings dialog --------------------------------------------
 
+// The bottom-left corner stands for the newly watched one: the tray host sits
+// in the bottom-right corner, where every click on the icon would visit it.
 TEST_F(DialogTest, EnvironmentOkStoresCornersAndGapsAndArrangementsUseThem) {
     KeyboardDialog d = EnvironmentDialog(Open(Button::Right, "k", kEnvironment));
     ASSERT_TRUE(d);
     ASSERT_TRUE(d.Toggle("左上"));
-    ASSERT_TRUE(d.Toggle("右下"));
+    ASSERT_TRUE(d.Toggle("左下"));
     ASSERT_TRUE(d.Enter("左側を空ける", "100"));
     ASSERT_TRUE(d.Enter("上側を空ける", "0"));
     ASSERT_TRUE(d.Ok());
@@ -310,15 +312,15 @@ TEST_F(DialogTest, EnvironmentOkStoresCornersAndGapsAndArrangementsUseThem) {
     EXPECT_FALSE(Iconic(windows[0]) || Iconic(windows[1])) << "the top-left corner is no longer watched";
     const Window top = Targets(true).back();
     const Rect screen = ScreenRect();
-    ASSERT_TRUE(MoveCursor(screen.right - 4, screen.bottom - 4));
-    EXPECT_TRUE(WaitUntil([&] { return Iconic(top); }, 3000)) << "the bottom-right corner is watched";
+    ASSERT_TRUE(MoveCursor(4, screen.bottom - 4));
+    EXPECT_TRUE(WaitUntil([&] { return Iconic(top); }, 3000)) << "the bottom-left corner is watched";
     ASSERT_TRUE(MoveCursor(kRestX, kRestY));
 
     ASSERT_TRUE(ExitAndCheck());
     EXPECT_EQ(Setting("FLAG0"), "0");
     EXPECT_EQ(Setting("FLAG1"), "0");
-    EXPECT_EQ(Setting("FLAG2"), "0");
-    EXPECT_EQ(Setting("FLAG3"), "1");
+    EXPECT_EQ(Setting("FLAG2"), "1");
+    EXPECT_EQ(Setting("FLAG3"), "0");
     EXPECT_EQ(Setting("OFFSET_X"), "100");
     EXPECT_EQ(Setting("OFFSET_Y"), "0");
 }
