@@ -13,6 +13,9 @@
 #                 Benchmark when installed)
 #   start-up      time to the icon in the tray, working set after start, file
 #                 size; each against bench/minimal_tray.cpp
+#   Linux (x11)   the native quorvel on Xvfb with openbox: the commands, start-up,
+#                 memory and residency, against the same X requests made flat
+#                 and a minimal Qt tray program (scripts/bench_x11.sh)
 #
 # Windows programs run as the 64-bit build under 64-bit Wine on a private
 # Xvfb display (scripts/with-display.sh): this machine's kernel runs no 32-bit
@@ -26,7 +29,8 @@
 #   BENCH_SIZES      window counts             (default "10 50 100")
 #   BENCH_STARTS     timed starts per program  (default 7)
 #   BENCH_RESIDENT_SECONDS  residency window   (default 60)
-#   BENCH_PARTS      which parts run (default "tick commands startup residency size")
+#   BENCH_PARTS      which parts run (default "tick commands startup residency size x11";
+#                    x11 runs commands, startup and residency of the Linux edition too)
 #   WINEPREFIX       (default build/wineprefix-bench, apart from the tests')
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +43,7 @@ RUNS=${BENCH_RUNS:-7}
 SIZES=${BENCH_SIZES:-10 50 100}
 STARTS=${BENCH_STARTS:-7}
 RESIDENT=${BENCH_RESIDENT_SECONDS:-60}
-PARTS=" ${BENCH_PARTS:-tick commands startup residency size} "
+PARTS=" ${BENCH_PARTS:-tick commands startup residency size x11} "
 part() { [[ "$PARTS" == *" $1 "* ]]; }
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-bench}
 WINE=/usr/lib/wine/wine64
@@ -155,6 +159,11 @@ if part commands || part startup || part residency; then
     printf "CHECK\tpart\tWine session\tFAILED\texit code %s\n" "$?" >>"$results"
 fi
 
+if part x11; then
+  BENCH_PARTS="$PARTS" scripts/bench_x11.sh "$results" ||
+    printf "CHECK\tpart\tLinux edition\tFAILED\texit code %s\n" "$?" >>"$results"
+fi
+
 if part size; then
   size_kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f", b / 1024 }'; }
   # Release builds are linked without a symbol table (-s), both programs alike.
@@ -200,7 +209,7 @@ fi
       else if ($6 != "-" && $6 > 0) ratio = sprintf("%.3f", $5 / $6)
       verdict = "-"
       target = $8
-      if (target == "1.05" || target == "1.2") { verdict = (ratio + 0 <= target + 0) ? "ok" : "MISSED"; target = "<= " target "x" }
+      if (target ~ /^[0-9.]+$/) { verdict = (ratio + 0 <= target + 0) ? "ok" : "MISSED"; target = "<= " target "x" }
       else if (target ~ /^</) { lim = substr(target, 2) + 0; verdict = ($5 + 0 < lim) ? "ok" : "MISSED"; target = "< " lim " " $7 }
       row($3, $4, fmt($5, $7), fmt($6, $7), ratio, target, verdict)
     }
@@ -208,6 +217,7 @@ fi
       print line
       for (i = 1; i <= nbad; i++) print "CHECK FAILED: " bad[i]
     }' "$results"
-  echo "(ratios of command costs and Wine ticks: median of the ratios within alternating program/floor pairs)"
+  echo "(ratios of command costs and ticks: median of the ratios within alternating program/floor pairs;"
+  echo " rows marked (X11): the native quorvel on Xvfb with $(openbox --version 2>/dev/null | head -1), Qt $(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null))"
   echo "bench: $(($(date +%s) - started)) s of measuring; raw results in $results, logs beside it"
 }
