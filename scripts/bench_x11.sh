@@ -13,14 +13,12 @@
 #                 three reads every 500 ms (its floor), with an idle timer,
 #                 and with nothing
 #   scripts/bench_x11.sh <results file>
-# Environment: BENCH_X11_DIR (default build/linux-x11), BENCH_LINUX_DIR
-# (default build/linux: the client-window program), and bench.sh's
+# Environment: BENCH_X11_DIR (default build/linux-x11), and bench.sh's
 # BENCH_RUNS, BENCH_SIZES, BENCH_STARTS, BENCH_RESIDENT_SECONDS, BENCH_PARTS.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 X11=${BENCH_X11_DIR:-build/linux-x11}
-LINUX=${BENCH_LINUX_DIR:-build/linux}
 RUNS=${BENCH_RUNS:-7}
 SIZES=${BENCH_SIZES:-10 50 100}
 STARTS=${BENCH_STARTS:-7}
@@ -32,8 +30,7 @@ out=$(readlink -f "$1")
 if [ "${2:-}" != --inside ]; then
   echo "bench: building the Linux edition's benchmark programs" >&2
   if [ -f "$X11/CMakeCache.txt" ]; then cmake -S . -B "$X11" >/dev/null; else cmake --preset linux-x11 >/dev/null; fi
-  cmake --build "$X11" -j "$(nproc)" --target quorvel bench_x11_programs >/dev/null
-  cmake --build "$LINUX" -j "$(nproc)" --target e2e_x11_client_windows >/dev/null
+  cmake --build "$X11" -j "$(nproc)" --target quorvel quorvel-test-window bench_x11_programs >/dev/null
   exec scripts/with-openbox.sh "$0" "$out" --inside
 fi
 
@@ -42,7 +39,7 @@ mkdir -p "$work"
 if part commands; then
   echo "bench: X11 command cost against the floor (sizes $SIZES, $RUNS runs each)" >&2
   # shellcheck disable=SC2086
-  "$X11/bench/command_bench_x11" "$LINUX/e2e_x11_client_windows" "$RUNS" $SIZES >>"$out" \
+  "$X11/bench/command_bench_x11" "$X11/quorvel-test-window" "$RUNS" $SIZES >>"$out" \
     2>"$work/command_bench_x11.log" ||
     printf "CHECK\tpart\tX11 commands\tFAILED\tsee %s\n" "$work/command_bench_x11.log" >>"$out"
 fi

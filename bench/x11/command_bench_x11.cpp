@@ -5,8 +5,7 @@
 // X requests written out flat (floor_x11.cpp). Before every run the driver
 // puts the windows back into the same starting state, so each run does the
 // same work.
-//   command_bench_x11 <client-window program> [runs] [sizes...]
-// The client-window program is started as PROGRAM "TITLE:X,Y,W,H"... .
+//   command_bench_x11 <quorvel-test-window> [runs] [sizes...]
 // Prints tab-separated RESULT and CHECK lines in the form scripts/bench.sh
 // reads, like the Windows command benchmark.
 #include "bench_program.h"
@@ -96,33 +95,36 @@ public:
         xcb_disconnect(c_);
     }
 
-    // Starts the owner of n windows and waits until the window manager has
-    // them all.
+    // Starts the owners of n windows (the test-window program makes at most
+    // 16 a process) and waits until the window manager has them all.
     void Start(int n) {
-        std::vector<std::string> args = {program_};
-        for (int i = 0; i < n; i++) {
-            const Place p = FirstPlace(i);
-            args.push_back("Bench target " + std::to_string(i) + ":" + std::to_string(p.x) + "," +
-                           std::to_string(p.y) + "," + std::to_string(p.w) + "," + std::to_string(p.h));
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execv(argv[0], argv.data());
-            _exit(127);
+        for (int made = 0; made < n; made += kPerProcess) {
+            const std::string count = std::to_string(std::min(kPerProcess, n - made));
+            const std::string title = "Bench target " + std::to_string(made / kPerProcess);
+            const char* argv[] = {program_.c_str(), "--windows", count.c_str(), "--title", title.c_str(),
+                                  "--geometry", "300x200+20+20", nullptr};
+            const pid_t pid = fork();
+            if (pid == 0) {
+                // Its "ready" line is of no use here.
+                if (!freopen("/dev/null", "w", stdout)) _exit(126);
+                execv(argv[0], const_cast<char* const*>(argv));
+                _exit(127);
+            }
+            pids_.push_back(pid);
         }
         windows_.clear();
         for (int i = 0; i < 12000 && static_cast<int>(windows_.size()) < n; i++) {
             windows_.clear();
-            for (std::uint32_t w : Prop32(root_, atoms_[kStacking]))
-                if (!Prop32(w, atoms_[kPid]).empty() && Prop32(w, atoms_[kPid])[0] == static_cast<std::uint32_t>(pid_))
+            for (std::uint32_t w : Prop32(root_, atoms_[kStacking])) {
+                const std::vector<std::uint32_t> pid = Prop32(w, atoms_[kPid]);
+                if (!pid.empty() && std::find(pids_.begin(), pids_.end(), static_cast<pid_t>(pid[0])) != pids_.end())
                     windows_.push_back(w);
+            }
             if (static_cast<int>(windows_.size()) < n) SleepMs(10);
         }
         if (static_cast<int>(windows_.size()) != n) {
-            std::fprintf(stderr, "the window owner did not bring up %d windows\n", n);
+            std::fprintf(stderr, "the test windows did not all come up (%d of %d)\n",
+                         static_cast<int>(windows_.size()), n);
             std::exit(2);
         }
         // The order of the first places, not of the stack.
@@ -130,11 +132,9 @@ public:
     }
 
     void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
+        for (pid_t pid : pids_) kill(pid, SIGTERM);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+        pids_.clear();
     }
 
     // Every window shown normally at its first place, stacked in index order
@@ -254,7 +254,8 @@ private:
     xcb_connection_t* c_;
     xcb_window_t root_;
     std::vector<xcb_atom_t> atoms_;
-    pid_t pid_ = -1;
+    static constexpr int kPerProcess = 16;
+    std::vector<pid_t> pids_;
     std::vector<xcb_window_t> windows_;
 };
 
@@ -282,7 +283,7 @@ struct Command {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: command_bench_x11 <client-window program> [runs] [sizes...]\n");
+        std::fprintf(stderr, "usage: command_bench_x11 <quorvel-test-window> [runs] [sizes...]\n");
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;

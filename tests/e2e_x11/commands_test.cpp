@@ -1,4 +1,4 @@
-// The tray menus' direct commands on real client windows of two processes
+// The tray menus' direct commands on real client windows of other processes
 // under a real window manager: the four close rules, minimize all, restore
 // all (from either menu), cascade and tile with the settings of a first run,
 // on the display's actual work area.
@@ -42,14 +42,14 @@ struct BulkCase {
     Button button;
     const char* key;
     Rule rule;
-    std::vector<WindowPlan> windows;  // bottom of the stack first
+    std::vector<State> windows;  // bottom of the stack first
 };
 
 void PrintTo(const BulkCase& c, std::ostream* os) { *os << c.name; }
 
 class BulkCommandTest : public QuorvelTest, public ::testing::WithParamInterface<BulkCase> {};
 
-TEST_P(BulkCommandTest, ActsOnEveryTargetOfBothProcesses) {
+TEST_P(BulkCommandTest, ActsOnEveryTarget) {
     const BulkCase& c = GetParam();
     std::vector<Window> windows = OpenWindows(c.windows);
     ASSERT_EQ(windows.size(), c.windows.size());
@@ -58,7 +58,7 @@ TEST_P(BulkCommandTest, ActsOnEveryTargetOfBothProcesses) {
 
     std::vector<Expect> expected;
     for (size_t i = 0; i < windows.size(); i++)
-        expected.push_back(Outcome(c.rule, c.windows[i].state, windows[i] == order.back()));
+        expected.push_back(Outcome(c.rule, c.windows[i], windows[i] == order.back()));
     auto allHold = [&] {
         for (size_t i = 0; i < windows.size(); i++)
             if (!Holds(windows[i], expected[i])) return false;
@@ -74,28 +74,26 @@ TEST_P(BulkCommandTest, ActsOnEveryTargetOfBothProcesses) {
         EXPECT_TRUE(Holds(windows[i], expected[i])) << "window " << i << ": " << Describe(windows[i]);
 }
 
-const WindowPlan kAN{Owner::First, S::Normal}, kAM{Owner::First, S::Minimized}, kAX{Owner::First, S::Maximized};
-const WindowPlan kBN{Owner::Second, S::Normal}, kBM{Owner::Second, S::Minimized}, kBX{Owner::Second, S::Maximized};
 
 INSTANTIATE_TEST_SUITE_P(
     TrayMenus, BulkCommandTest,
     ::testing::Values(
-        BulkCase{"CloseAll_W", Button::Right, "w", Rule::CloseAll, {kAN, kBM, kAX, kBN}},
-        BulkCase{"CloseAllButTop_V", Button::Right, "v", Rule::CloseAllButTop, {kAN, kBM, kBN, kAN}},
+        BulkCase{"CloseAll_W", Button::Right, "w", Rule::CloseAll, {kN, kM, kX, kN}},
+        BulkCase{"CloseAllButTop_V", Button::Right, "v", Rule::CloseAllButTop, {kN, kM, kN, kN}},
         // The topmost target is minimized: it is the one spared.
-        BulkCase{"CloseAllButTopMinimizedOnTop_V", Button::Right, "v", Rule::CloseAllButTop, {kAN, kBN, kAM}},
-        BulkCase{"CloseShown_U", Button::Right, "u", Rule::CloseShown, {kAN, kBM, kBX, kAM}},
-        BulkCase{"CloseMinimized_S", Button::Right, "s", Rule::CloseMinimized, {kAM, kBN, kBM, kAN}},
-        BulkCase{"MinimizeAll_M", Button::Right, "m", Rule::MinimizeAll, {kAN, kBX, kBM, kAN}},
-        BulkCase{"RestoreAllRightMenu_R", Button::Right, "r", Rule::RestoreAll, {kAM, kBX, kBM, kAX, kAN}},
-        BulkCase{"RestoreAllLeftMenu_R", Button::Left, "r", Rule::RestoreAll, {kAX, kBM, kBN, kAM}}),
+        BulkCase{"CloseAllButTopMinimizedOnTop_V", Button::Right, "v", Rule::CloseAllButTop, {kN, kN, kM}},
+        BulkCase{"CloseShown_U", Button::Right, "u", Rule::CloseShown, {kN, kM, kX, kM}},
+        BulkCase{"CloseMinimized_S", Button::Right, "s", Rule::CloseMinimized, {kM, kN, kM, kN}},
+        BulkCase{"MinimizeAll_M", Button::Right, "m", Rule::MinimizeAll, {kN, kX, kM, kN}},
+        BulkCase{"RestoreAllRightMenu_R", Button::Right, "r", Rule::RestoreAll, {kM, kX, kM, kX, kN}},
+        BulkCase{"RestoreAllLeftMenu_R", Button::Left, "r", Rule::RestoreAll, {kX, kM, kN, kM}}),
     [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
 
 // Cascade from the right menu: every shown target becomes 500 x 400 and steps
 // down and right from the layout area's start point by the title bar's
 // height + 5.
 TEST_F(QuorvelTest, CascadeResizesAndStacksShownWindowsOnTheWorkArea) {
-    std::vector<Window> windows = OpenWindows({kAN, kBX, kAM, kBN, kAN});
+    std::vector<Window> windows = OpenWindows({kN, kX, kM, kN, kN});
     ASSERT_EQ(windows.size(), 5u);
     const Rect minimizedBefore = FrameRect(windows[2]);
 
@@ -113,9 +111,9 @@ class TileTest : public QuorvelTest, public ::testing::WithParamInterface<int> {
 
 TEST_P(TileTest, PutsEveryShownWindowInItsCell) {
     const int shown = GetParam();
-    std::vector<WindowPlan> plans;
-    for (int i = 0; i < shown; i++) plans.push_back(i % 3 == 1 ? kBN : (i == shown / 2 ? kAX : kAN));
-    plans.insert(plans.begin() + 1, kAM);
+    std::vector<State> plans;
+    for (int i = 0; i < shown; i++) plans.push_back(i % 3 == 1 ? kN : (i == shown / 2 ? kX : kN));
+    plans.insert(plans.begin() + 1, kM);
     std::vector<Window> windows = OpenWindows(plans);
     ASSERT_EQ(windows.size(), plans.size());
     const Rect minimizedBefore = FrameRect(windows[1]);

@@ -20,8 +20,6 @@ enum Method { kCascade = 0, kTile = 1, kMinimizeAll = 2 };
 enum SizeMode { kChange = 0, kKeep = 1, kSpecify = 2 };
 enum Layout { kGrid = 0, kColumn = 1, kRow = 2 };
 
-const WindowPlan kAN{Owner::First, State::Normal}, kAM{Owner::First, State::Minimized};
-const WindowPlan kBN{Owner::Second, State::Normal}, kBM{Owner::Second, State::Minimized};
 
 class DialogTest : public QuorvelTest {
 protected:
@@ -69,7 +67,7 @@ protected:
 // Tile in one column with the top strip left free, all chosen with the
 // keyboard; Enter on a radio group is OK.
 TEST_F(DialogTest, ArrangeOkRunsTheChosenArrangementAndStoresIt) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN, kAM, kAN});
+    std::vector<Window> windows = OpenWindows({kN, kN, kM, kN});
     const std::vector<Window> order = OrderForArranging();
     KeyboardDialog d = ArrangeDialog(Open(Button::Left, "a", kArrange));
     ASSERT_TRUE(d);
@@ -94,7 +92,7 @@ TEST_F(DialogTest, ArrangeOkRunsTheChosenArrangementAndStoresIt) {
 // A fixed size typed into the size fields (one in hexadecimal), confirmed with
 // Enter inside the edit: the windows are cascaded at that size.
 TEST_F(DialogTest, ArrangeWithTypedSizeCascadesAtThatSize) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN, kAN});
+    std::vector<Window> windows = OpenWindows({kN, kN, kN});
     const std::vector<Window> order = OrderForArranging();
     KeyboardDialog d = ArrangeDialog(Open(Button::Right, "b", kArrange));
     ASSERT_TRUE(d);
@@ -118,7 +116,7 @@ TEST_F(DialogTest, ArrangeWithTypedSizeCascadesAtThatSize) {
 // the next showing shows the stored settings again, so Enter there runs the
 // first run's cascade.
 TEST_F(DialogTest, ArrangeCancelStoresNothingAndArrangesNothing) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kN});
     const std::vector<Rect> before = Rects(windows);
     KeyboardDialog d = ArrangeDialog(Open(Button::Left, "a", kArrange));
     ASSERT_TRUE(d);
@@ -154,7 +152,7 @@ TEST_F(DialogTest, ArrangeCancelStoresNothingAndArrangesNothing) {
 }
 
 TEST_F(DialogTest, ArrangeMinimizeAllMinimizesEveryWindow) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN, kBM, kAN});
+    std::vector<Window> windows = OpenWindows({kN, kN, kM, kN});
     KeyboardDialog d = ArrangeDialog(Open(Button::Right, "b", kArrange));
     ASSERT_TRUE(d);
     ASSERT_TRUE(d.Select("整頓の方法", kMinimizeAll));
@@ -186,7 +184,7 @@ class ArrangeBadSizeTest : public DialogTest, public ::testing::WithParamInterfa
 
 TEST_P(ArrangeBadSizeTest, ShowsTheErrorAndArrangesNothing) {
     const BadSizeCase& c = GetParam();
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kN});
     const std::vector<Rect> before = Rects(windows);
     KeyboardDialog d = ArrangeDialog(Open(Button::Left, "a", kArrange));
     ASSERT_TRUE(d);
@@ -234,7 +232,7 @@ class CloseDialogTest : public DialogTest, public ::testing::WithParamInterface<
 
 TEST_P(CloseDialogTest, OkRunsTheChosenRuleAndRemembersIt) {
     const CloseCase& c = GetParam();
-    std::vector<Window> windows = OpenWindows({kAN, kBM, kBN, kAM});
+    std::vector<Window> windows = OpenWindows({kN, kM, kN, kM});
     KeyboardDialog d = CloseDialog(Open(Button::Left, "w", kClose));
     ASSERT_TRUE(d);
     ASSERT_TRUE(d.Select("ウインドウの閉じ方", c.item));
@@ -265,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, CloseDialogTest,
 // Cancel closes nothing; a direct close item of the right menu leaves the
 // dialog's choice alone, so OK at the next showing closes all.
 TEST_F(DialogTest, CloseCancelClosesNothingAndStoresNothing) {
-    std::vector<Window> windows = OpenWindows({kAN, kBM, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kM, kN});
     KeyboardDialog d = CloseDialog(Open(Button::Left, "w", kClose));
     ASSERT_TRUE(d);
     ASSERT_TRUE(d.Select("ウインドウの閉じ方", 2));
@@ -301,7 +299,7 @@ TEST_F(DialogTest, EnvironmentOkStoresCornersAndGapsAndArrangementsUseThem) {
     ASSERT_TRUE(d.WaitClosed());
 
     // The new left gap takes effect at the next arrangement.
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kN});
     const std::vector<Window> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, "c"));
     ExpectArranged(order, Cascaded(2, Gaps{100, 0}, 500, 400, windows[0]));
@@ -447,7 +445,7 @@ TEST_F(DialogTest, TheArrangeDialogAndASecondAboutOpenBesideThePointer) {
 // --- Exit while a dialog is open ----------------------------------------------
 
 TEST_F(DialogTest, ExitWhileTheArrangeDialogIsOpenRunsNoArrangement) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kN});
     const std::vector<Rect> before = Rects(windows);
     KeyboardDialog d = ArrangeDialog(Open(Button::Left, "a", kArrange));
     ASSERT_TRUE(d);

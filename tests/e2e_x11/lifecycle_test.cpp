@@ -13,8 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const WindowPlan kAN{Owner::First, State::Normal};
-const WindowPlan kBN{Owner::Second, State::Normal};
 
 const std::vector<std::string> kFirstRunSettings = {
     "[PARAM]",  "WIDTH=0", "HEIGHT=0", "PARAM1=0", "PARAM2=0",    "PARAM3=0",    "PARAMC=0",   "LEFT=1",
@@ -142,7 +140,7 @@ TEST_F(EditedSettingsTest, StartReadsAHandEditedFileAndExitRewritesItInPlace) {
 
     // OFFSET_X=0x64 is a left gap of 100 (LEFT=yes keeps the default, on), and
     // TOP= 1 with OFFSET_Y=$1E a top gap of 30.
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
+    std::vector<Window> windows = OpenWindows({kN, kN});
     const std::vector<Window> order = OrderForArranging();
     ASSERT_TRUE(Q().Choose(Button::Right, "c"));
     ExpectArranged(order, Cascaded(2, Gaps{100, 30}, 500, 400, windows[0]));
@@ -184,7 +182,7 @@ TEST_F(QuorvelTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError) {
 // --- Hot corner ---------------------------------------------------------------
 
 TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN, kAN});
+    std::vector<Window> windows = OpenWindows({kN, kN, kN});
     auto minimized = [&] {
         int n = 0;
         for (Window w : windows) n += Iconic(w) ? 1 : 0;
@@ -226,16 +224,15 @@ TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
 // A client that asks its user before closing keeps its window; closing all
 // goes on to the others after a bound, and the program answers again.
 TEST_F(QuorvelTest, AClientThatKeepsItsWindowDoesNotStopCloseAll) {
-    std::vector<Window> windows = OpenWindows({kAN, kBN});
-    ClientWindows stubborn;
-    const std::vector<Window> kept = stubborn.Open({"Stubborn window:600,300,300,200:keep"});
-    ASSERT_EQ(kept.size(), 1u);
+    std::vector<Window> windows = OpenWindows({kN, kN});
+    const Window kept = Client().Open("Stubborn window", Rect{600, 300, 900, 500}, kN, {"--ignore-close"});
+    ASSERT_TRUE(kept);
 
     ASSERT_TRUE(Q().Choose(Button::Right, "w"));
     EXPECT_TRUE(WaitUntil([&] { return !Exists(windows[0]) && !Exists(windows[1]); }, 30000))
         << "close all stopped at the client that keeps its window";
     ASSERT_TRUE(Q().Sync()) << "the program answers again";
-    EXPECT_TRUE(Exists(kept.front()) && Mapped(kept.front()));
+    EXPECT_TRUE(Exists(kept) && Mapped(kept));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The common frame of every X11 end-to-end case: a fresh quorvel running
 // from its own folder with its icon docked, the pointer parked away from
-// every watched corner, and ordinary client windows of other processes for
-// quorvel to act on.
+// every watched corner, and ordinary client windows for quorvel to act on,
+// each of a process of its own (quorvel-test-window, tests/x11/client).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,13 +21,8 @@ namespace x11e2e {
 
 using e2e::Gaps;
 
-enum class Owner { First, Second };
 enum class State { Normal, Minimized, Maximized };
-
-struct WindowPlan {
-    Owner owner;
-    State state = State::Normal;
-};
+constexpr State kN = State::Normal, kM = State::Minimized, kX = State::Maximized;
 
 // Where the pointer rests between actions: outside every corner zone (16
 // pixels at the left and top, 15 at the right and bottom).
@@ -38,19 +33,20 @@ constexpr int kRestY = 600;
 // for this long lets at least two samples see it where it is.
 constexpr int kTwoTicksMs = 1200;
 
-// The client-window program, set once from the command line.
+// The test-window program (quorvel-test-window), set once from the command line.
 inline std::string clientWindowsPath;
 
 inline Rect ToRect(const e2e::RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 inline e2e::RECT ToRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// A process of ordinary client windows (tests/e2e_x11/client_windows.cpp).
-class ClientWindows {
+// A client window of a process of its own: the test-window program with a
+// title, a frame position and a client size, and its options.
+class ClientWindow {
 public:
-    ClientWindows() = default;
-    ClientWindows(const ClientWindows&) = delete;
-    ClientWindows& operator=(const ClientWindows&) = delete;
-    ~ClientWindows() {
+    ClientWindow() = default;
+    ClientWindow(const ClientWindow&) = delete;
+    ClientWindow& operator=(const ClientWindow&) = delete;
+    ~ClientWindow() {
         if (ProcessAlive(pid_)) {
             kill(pid_, SIGTERM);
             if (WaitForExit(pid_, 3000) == -1) {
@@ -60,31 +56,29 @@ public:
         }
     }
 
-    // Each spec is TITLE:X,Y,W,H[:min|:max]; returns when all of the windows
-    // are managed and shown as asked, in the order of the specs (empty on
-    // failure).
-    std::vector<Window> Open(const std::vector<std::string>& specs) {
-        std::vector<std::string> argv = {clientWindowsPath};
-        argv.insert(argv.end(), specs.begin(), specs.end());
+    // Starts it; the window once the window manager shows it as asked, or 0.
+    Window Open(const std::string& title, const Rect& at, State state, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" >/dev/null", "sh", clientWindowsPath,
+                                         "--title", title, "--geometry",
+                                         std::to_string(at.Width()) + "x" + std::to_string(at.Height()) + "+" +
+                                             std::to_string(at.left) + "+" + std::to_string(at.top)};
+        if (state == State::Minimized) argv.insert(argv.end(), {"--state", "minimized"});
+        if (state == State::Maximized) argv.insert(argv.end(), {"--state", "maximized"});
+        argv.insert(argv.end(), options.begin(), options.end());
         pid_ = Spawn(argv);
-        std::vector<Window> out;
-        const bool up = WaitUntil([&] {
-            out.clear();
-            for (const std::string& spec : specs) {
-                const std::string title = spec.substr(0, spec.find(':'));
-                for (Window w : ClientStacking())
-                    if (PidOf(w) == pid_ && Name(w) == title && Settled(w, spec)) out.push_back(w);
-            }
-            return out.size() == specs.size();
+        Window found = 0;
+        WaitUntil([&] {
+            for (Window w : ClientStacking())
+                if (PidOf(w) == pid_ && Name(w) == title && Settled(w, state)) found = w;
+            return found != 0;
         });
-        return up ? out : std::vector<Window>{};
+        return found;
     }
-    pid_t Pid() const { return pid_; }
 
 private:
-    static bool Settled(Window w, const std::string& spec) {
-        if (spec.find(":min") != std::string::npos) return Iconic(w);
-        if (spec.find(":max") != std::string::npos) return Maximized(w) && Mapped(w);
+    static bool Settled(Window w, State state) {
+        if (state == State::Minimized) return Iconic(w);
+        if (state == State::Maximized) return Maximized(w) && Mapped(w);
         return Mapped(w) && !Iconic(w);
     }
     pid_t pid_ = -1;
@@ -125,24 +119,24 @@ protected:
 
     // Opens the windows in the order given (each new one on top of the last),
     // waits until all are on screen and checks that they are exactly the
-    // windows quorvel will see. Windows of one owner that follow one another
-    // share one process.
-    std::vector<Window> OpenWindows(const std::vector<WindowPlan>& plans) {
+    // windows quorvel will see.
+    std::vector<Window> OpenWindows(const std::vector<State>& states) {
         std::vector<Window> out;
-        for (size_t i = 0; i < plans.size();) {
-            std::vector<std::string> specs;
-            const Owner owner = plans[i].owner;
-            for (; i < plans.size() && plans[i].owner == owner; i++)
-                specs.push_back(Spec(owner, static_cast<int>(out.size() + specs.size()), plans[i].state));
-            clients_.push_back(std::make_unique<ClientWindows>());
-            std::vector<Window> opened = clients_.back()->Open(specs);
-            EXPECT_EQ(opened.size(), specs.size()) << "the client windows did not all come up\n" << DescribeDesktop();
-            out.insert(out.end(), opened.begin(), opened.end());
+        for (State state : states) {
+            const int index = static_cast<int>(out.size());
+            out.push_back(Client().Open("Client window " + std::to_string(index), Initial(index), state));
+            EXPECT_TRUE(out.back()) << "client window " << index << " did not come up\n" << DescribeDesktop();
         }
         EXPECT_TRUE(WaitUntil([&] { return SameSet(Targets(false), out); }))
             << "the desktop holds other target windows than the test's own\n"
             << DescribeDesktop();
         return out;
+    }
+
+    // One more client window, for cases that need one of their own.
+    ClientWindow& Client() {
+        clients_.push_back(std::make_unique<ClientWindow>());
+        return *clients_.back();
     }
 
     // The windows quorvel acts on (its own shown dialogs left out).
@@ -230,18 +224,8 @@ protected:
     }
 
 private:
-    static std::string Spec(Owner owner, int index, State state) {
-        const Rect r = Initial(index);
-        std::string spec = std::string(owner == Owner::First ? "First" : "Second") + " window " +
-                           std::to_string(index) + ":" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                           std::to_string(r.Width()) + "," + std::to_string(r.Height());
-        if (state == State::Minimized) spec += ":min";
-        if (state == State::Maximized) spec += ":max";
-        return spec;
-    }
-
     std::unique_ptr<QuorvelSession> quorvel_;
-    std::vector<std::unique_ptr<ClientWindows>> clients_;
+    std::vector<std::unique_ptr<ClientWindow>> clients_;
 };
 
 }  // namespace x11e2e
