@@ -1,8 +1,61 @@
 // The X11 backend tests: GoogleTest's main, on the display that
-// scripts/with-openbox.sh provides.
+// scripts/with-openbox.sh provides. The same program also plays the parts
+// the tests need in processes of their own:
+//   --hold-instance NAME   takes the single-instance name, prints "owner" or
+//                          "exists", and waits until killed
+//   --all-services         calls every service once and prints the results
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/desktop.h"
+#include "platform/kernel.h"
+#include "platform/x11/x11_display.h"
+
+namespace {
+
+int HoldInstance(const char* name) {
+    qv::HANDLE h = qv::CreateMutexA(nullptr, qv::FALSE, name);
+    const bool exists = qv::GetLastError() == qv::ERROR_ALREADY_EXISTS;
+    std::printf("%s\n", !h ? "failed" : exists ? "exists" : "owner");
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
+int AllServices() {
+    using namespace qv;
+    DesktopServices& d = Desktop();
+    const x11::DisplayStatus status = x11::CheckDisplay();
+    std::printf("state %d\n", static_cast<int>(status.state));
+    std::printf("problem %s\n", status.problem.c_str());
+    RECT r{1, 2, 3, 4};
+    POINT p{5, 6};
+    const HWND any = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x400001));
+    std::printf("GetWindow %p\n", static_cast<void*>(d.GetWindow(nullptr, GW_HWNDLAST)));
+    std::printf("IsWindowVisible %d\n", d.IsWindowVisible(any));
+    std::printf("GetWindowLongA %d %d\n", d.GetWindowLongA(any, GWL_STYLE), d.GetWindowLongA(any, GWL_EXSTYLE));
+    std::printf("GetWindowRect %d\n", d.GetWindowRect(any, &r));
+    std::printf("MoveWindow %d\n", d.MoveWindow(any, 0, 0, 10, 10, TRUE));
+    std::printf("SendMessageA %d\n", static_cast<int>(d.SendMessageA(any, WM_SYSCOMMAND, SC_CLOSE, 0)));
+    const BOOL area = d.SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    std::printf("SystemParametersInfoA %d %d,%d %d,%d\n", area, r.left, r.top, r.right, r.bottom);
+    std::printf("GetSystemMetrics %d %d %d\n", d.GetSystemMetrics(SM_CXSCREEN), d.GetSystemMetrics(SM_CYSCREEN),
+                d.GetSystemMetrics(SM_CYCAPTION));
+    std::printf("GetCursorPos %d\n", d.GetCursorPos(&p));
+    std::printf("SetForegroundWindow %d\n", d.SetForegroundWindow(any));
+    std::printf("ShowWindow %d\n", d.ShowWindow(any, SW_HIDE));
+    HANDLE h = CreateMutexA(nullptr, FALSE, "Quorvel");
+    std::printf("CreateMutexA %s %u\n", h ? "handle" : "null", GetLastError());
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--hold-instance")) return HoldInstance(argv[2]);
+    if (argc == 2 && !std::strcmp(argv[1], "--all-services")) return AllServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -32,15 +33,27 @@ using qv::RECT;
 
 inline HWND Handle(std::uint32_t id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
 
-// Runs a program, returns its stdout; fails the test on a non-zero exit unless told.
-inline std::string Run(const std::vector<std::string>& args, int* status = nullptr) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
+struct RunResult {
+    int exitCode = -1;  // -1: killed by a signal
+    std::string out;    // stdout
+    std::string err;    // stderr
+};
+
+// Runs a program to its end. `env` entries "NAME=value" are set, "NAME"
+// alone is removed from the environment first.
+inline RunResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
+        ::dup2(err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+        for (const auto& e : env) {
+            const size_t eq = e.find('=');
+            if (eq == std::string::npos) ::unsetenv(e.c_str());
+            else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -48,20 +61,37 @@ inline std::string Run(const std::vector<std::string>& args, int* status = nullp
         ::_exit(127);
     }
     ::close(out[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    if (status) *status = st;
-    return text;
+    ::close(err[1]);
+    RunResult result;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    while (open > 0 && ::poll(fds, 2, 60000) > 0) {
+        for (int i = 0; i < 2; i++) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                open--;
+            } else {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    for (auto& f : fds)
+        if (f.fd >= 0) ::close(f.fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
-// One quorvel-test-window process and its windows.
-class TestWindow {
+// A program running beside the test, read one line at a time; killed (if
+// still running) when the object goes.
+class TestProcess {
 public:
-    explicit TestWindow(std::vector<std::string> options) {
+    explicit TestProcess(const std::vector<std::string>& args) {
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
@@ -69,29 +99,69 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            std::vector<std::string> args{QUORVEL_TEST_WINDOW};
-            args.insert(args.end(), options.begin(), options.end());
             std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
-        // "ready 0x... 0x..." once the window manager has every window.
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
-            char buffer[256];
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        out_ = out[0];
+    }
+    TestProcess(TestProcess&& other) noexcept
+        : pid_(std::exchange(other.pid_, -1)), out_(std::exchange(other.out_, -1)), buffer_(std::move(other.buffer_)) {}
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+    ~TestProcess() {
+        Kill();
+        if (out_ >= 0) ::close(out_);
+    }
+
+    // The next line of its output, without the newline; "" if none comes
+    // within 10 s.
+    std::string Line() {
+        pollfd p{out_, POLLIN, 0};
+        while (buffer_.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+            char chunk[256];
+            const ssize_t n = ::read(out_, chunk, sizeof chunk);
             if (n <= 0) break;
-            line.append(buffer, static_cast<size_t>(n));
+            buffer_.append(chunk, static_cast<size_t>(n));
         }
-        ::close(out[0]);
-        if (line.compare(0, 6, "ready ") != 0) {
-            Kill();
-            throw std::runtime_error("test window did not start: " + line);
-        }
+        const size_t end = buffer_.find('\n');
+        if (end == std::string::npos) return "";
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+    }
+    pid_t Pid() const { return pid_; }
+    // Ends it at once, as kill -9 does.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Whether it has ended by itself.
+    bool Exited() {
+        if (pid_ <= 0) return true;
+        if (::waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+// One quorvel-test-window process and its windows, once all are managed.
+class TestWindow {
+public:
+    explicit TestWindow(std::vector<std::string> options) : process_(WithProgram(std::move(options))) {
+        // "ready 0x... 0x..." once the window manager has every window.
+        const std::string line = process_.Line();
+        if (line.compare(0, 6, "ready ") != 0) throw std::runtime_error("test window did not start: " + line);
         for (size_t at = 6; at < line.size();) {
             char* end = nullptr;
             const unsigned long id = std::strtoul(line.c_str() + at, &end, 16);
@@ -100,32 +170,17 @@ public:
             at = static_cast<size_t>(end - line.c_str());
         }
     }
-    ~TestWindow() { Kill(); }
-    TestWindow(const TestWindow&) = delete;
-    TestWindow& operator=(const TestWindow&) = delete;
 
     HWND Window(size_t i = 0) const { return windows_.at(i); }
-    pid_t Pid() const { return pid_; }
-    // Ends the client at once (its windows vanish).
-    void Kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    // Whether the process has ended by itself (closed by the window manager).
-    bool Exited() {
-        if (pid_ <= 0) return true;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return true;
-        }
-        return false;
-    }
+    void Kill() { process_.Kill(); }
+    bool Exited() { return process_.Exited(); }
 
 private:
-    pid_t pid_ = -1;
+    static std::vector<std::string> WithProgram(std::vector<std::string> options) {
+        options.insert(options.begin(), QUORVEL_TEST_WINDOW);
+        return options;
+    }
+    TestProcess process_;
     std::vector<HWND> windows_;
 };
 
@@ -151,6 +206,10 @@ inline RECT RectOf(HWND w) {
     RECT r{0, 0, 0, 0};
     qv::Desktop().GetWindowRect(w, &r);
     return r;
+}
+
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 inline std::string Show(const RECT& r) {

@@ -400,9 +400,11 @@ private:
             xcb_change_property(x.Conn(), XCB_PROP_MODE_REPLACE, probe_, x.Ewmh()->_NET_WM_WINDOW_TYPE,
                                 XCB_ATOM_ATOM, 32, 1, &normal);
             x.SendToRoot(probe_, x.Ewmh()->_NET_REQUEST_FRAME_EXTENTS, 0);
+            // Waited for once: a window manager that does not answer is not
+            // asked again on every call.
+            x.WaitFor([&] { return x.Property32(probe_, x.Ewmh()->_NET_FRAME_EXTENTS, 4).has_value(); },
+                      kApplyBoundMs);
         }
-        x.WaitFor([&] { return x.Property32(probe_, x.Ewmh()->_NET_FRAME_EXTENTS, 4).has_value(); },
-                  kApplyBoundMs);
         int top = static_cast<int>(x.FrameExtents(probe_)[2]);
         if (top <= 0) {
             for (xcb_window_t w : x.StackingOrder()) {

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -175,15 +176,29 @@ xcb_window_t MakeWindow(const Options& o, int index) {
     return w;
 }
 
-// The window manager has taken the window on: WM_STATE is set.
-bool Managed(xcb_window_t w) {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, Atom("WM_STATE"), XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
-                               nullptr);
-    const bool managed = r && r->format == 32 && xcb_get_property_value_length(r) >= 4 &&
-                         static_cast<const std::uint32_t*>(xcb_get_property_value(r))[0] != 0;
+std::vector<std::uint32_t> Cardinals(xcb_window_t w, const char* property) {
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        values.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
     std::free(r);
-    return managed;
+    return values;
+}
+
+// The window manager has taken the window on: it is in the client list and
+// has its WM_STATE (which openbox gives a window on another desktop only
+// when that desktop is shown).
+bool Managed(xcb_window_t w) {
+    const auto clients = Cardinals(root, "_NET_CLIENT_LIST");
+    if (std::find(clients.begin(), clients.end(), w) == clients.end()) return false;
+    const auto state = Cardinals(w, "WM_STATE");
+    if (!state.empty() && state[0] != 0) return true;
+    const auto desktop = Cardinals(w, "_NET_WM_DESKTOP");
+    const auto current = Cardinals(root, "_NET_CURRENT_DESKTOP");
+    return !desktop.empty() && !current.empty() && desktop[0] != 0xFFFFFFFFu && desktop[0] != current[0];
 }
 
 }  // namespace

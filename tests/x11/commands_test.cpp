@@ -1,0 +1,158 @@
+// Moving, minimizing, restoring and closing through the services, each
+// confirmed by the window manager before the call returns.
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "x11_fixture.h"
+
+using namespace x11test;
+using namespace qv;
+
+namespace {
+
+// The window manager's frame around a client, measured independently of the
+// services: the client's parent window, border included.
+RECT FrameOf(HWND client) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const auto w = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(client));
+    RECT r{0, 0, 0, 0};
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    if (tree) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, tree->parent), nullptr);
+        if (g) {
+            r = RECT{g->x, g->y, g->x + g->width + 2 * g->border_width, g->y + g->height + 2 * g->border_width};
+            std::free(g);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(c);
+    return r;
+}
+
+bool IsMinimized(HWND w) { return (Desktop().GetWindowLongA(w, GWL_STYLE) & WS_MINIMIZE) != 0; }
+bool IsMaximized(HWND w) { return (Desktop().GetWindowLongA(w, GWL_STYLE) & WS_MAXIMIZE) != 0; }
+void SysCommand(HWND w, WPARAM command) { Desktop().SendMessageA(w, WM_SYSCOMMAND, command, 0); }
+
+}  // namespace
+
+TEST(Move, TheOuterFrameLandsExactlyWhereAsked) {
+    DesktopServices& d = Desktop();
+    TestWindow t({"--title", "moved", "--geometry", "300x200+50+60"});
+    const RECT before = RectOf(t.Window());
+    EXPECT_TRUE(SameRect(before, FrameOf(t.Window()))) << Show(before) << " vs " << Show(FrameOf(t.Window()));
+    const RECT targets[] = {{200, 150, 700, 550}, {0, 0, 400, 300}, {613, 407, 614 + 333, 408 + 222}};
+    for (const RECT& target : targets) {
+        SCOPED_TRACE(Show(target));
+        ASSERT_TRUE(d.MoveWindow(t.Window(), target.left, target.top, target.right - target.left,
+                                 target.bottom - target.top, TRUE));
+        // Read at once: the call returned after the window manager applied it.
+        EXPECT_TRUE(SameRect(RectOf(t.Window()), target)) << Show(RectOf(t.Window()));
+        EXPECT_TRUE(SameRect(FrameOf(t.Window()), target)) << Show(FrameOf(t.Window()));
+    }
+}
+
+TEST(Move, AClientThatRoundsToCharacterCellsEndsAtMostOneCellSmaller) {
+    // Like xterm: 7x13 cells and a 4-pixel base.
+    TestWindow t({"--title", "cells", "--geometry", "564x368+40+40", "--resize-inc", "7x13", "--base", "4x4"});
+    const RECT before = RectOf(t.Window());
+    const int frameWidth = (before.right - before.left) - 564, frameHeight = (before.bottom - before.top) - 368;
+    ASSERT_TRUE(Desktop().MoveWindow(t.Window(), 100, 120, 500 + frameWidth, 400 + frameHeight, TRUE));
+    const RECT r = RectOf(t.Window());
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 120);
+    const int clientWidth = r.right - r.left - frameWidth, clientHeight = r.bottom - r.top - frameHeight;
+    EXPECT_EQ((clientWidth - 4) % 7, 0);
+    EXPECT_EQ((clientHeight - 4) % 13, 0);
+    EXPECT_GT(clientWidth, 500 - 7);
+    EXPECT_LE(clientWidth, 500);
+    EXPECT_GT(clientHeight, 400 - 13);
+    EXPECT_LE(clientHeight, 400);
+}
+
+TEST(SystemCommands, MinimizeAndRestoreAreConfirmedWhenTheCallReturns) {
+    DesktopServices& d = Desktop();
+    TestWindow t({"--title", "min", "--geometry", "300x200+300+200"});
+    const RECT normal = RectOf(t.Window());
+    SysCommand(t.Window(), SC_MINIMIZE);
+    EXPECT_TRUE(IsMinimized(t.Window()));
+    // Minimized is still visible, as on Windows, and keeps its rectangle.
+    EXPECT_TRUE(d.IsWindowVisible(t.Window()));
+    SysCommand(t.Window(), SC_RESTORE);
+    EXPECT_FALSE(IsMinimized(t.Window()));
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), normal)) << Show(RectOf(t.Window()));
+}
+
+TEST(SystemCommands, RestoreTakesBothMaximizedStatesOff) {
+    TestWindow t({"--title", "max", "--geometry", "300x200+300+200"});
+    const RECT normal = RectOf(t.Window());
+    SysCommand(t.Window(), SC_MAXIMIZE);
+    ASSERT_TRUE(IsMaximized(t.Window()));
+    EXPECT_FALSE(SameRect(RectOf(t.Window()), normal));
+    SysCommand(t.Window(), SC_RESTORE);
+    EXPECT_FALSE(IsMaximized(t.Window()));
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), normal)) << Show(RectOf(t.Window()));
+}
+
+TEST(SystemCommands, AMinimizedMaximizedWindowComesBackMaximized) {
+    TestWindow t({"--title", "max then min", "--state", "maximized"});
+    ASSERT_TRUE(IsMaximized(t.Window()));
+    SysCommand(t.Window(), SC_MINIMIZE);
+    ASSERT_TRUE(IsMinimized(t.Window()));
+    SysCommand(t.Window(), SC_RESTORE);
+    EXPECT_FALSE(IsMinimized(t.Window()));
+    EXPECT_TRUE(IsMaximized(t.Window()));
+    // A second restore takes the maximized state off, as on Windows.
+    SysCommand(t.Window(), SC_RESTORE);
+    EXPECT_FALSE(IsMaximized(t.Window()));
+}
+
+TEST(SystemCommands, ARestoreReachesAClientThatStartedMinimized) {
+    TestWindow t({"--title", "born minimized", "--state", "minimized"});
+    ASSERT_TRUE(IsMinimized(t.Window()));
+    SysCommand(t.Window(), SC_RESTORE);
+    EXPECT_FALSE(IsMinimized(t.Window()));
+}
+
+TEST(SystemCommands, CloseReturnsOnceTheWindowIsGone) {
+    DesktopServices& d = Desktop();
+    TestWindow polite({"--title", "closes"});
+    SysCommand(polite.Window(), SC_CLOSE);
+    RECT r;
+    EXPECT_FALSE(d.IsWindowVisible(polite.Window()));
+    EXPECT_FALSE(d.GetWindowRect(polite.Window(), &r));
+    EXPECT_TRUE(Eventually([&] { return polite.Exited(); }));
+
+    // Without WM_DELETE_WINDOW the window manager ends the client itself.
+    TestWindow blunt({"--title", "killed", "--no-delete-protocol"});
+    SysCommand(blunt.Window(), SC_CLOSE);
+    EXPECT_FALSE(d.IsWindowVisible(blunt.Window()));
+
+    // WM_CLOSE closes as SC_CLOSE does.
+    TestWindow plain({"--title", "wm_close"});
+    d.SendMessageA(plain.Window(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(d.IsWindowVisible(plain.Window()));
+}
+
+TEST(SystemCommands, AClientThatKeepsItsWindowHoldsTheCloseOnlyForAMoment) {
+    DesktopServices& d = Desktop();
+    TestWindow stubborn({"--title", "stays", "--ignore-close"});
+    TestWindow next({"--title", "next"});
+    SysCommand(stubborn.Window(), SC_CLOSE);
+    EXPECT_TRUE(d.IsWindowVisible(stubborn.Window()));
+    EXPECT_FALSE(stubborn.Exited());
+    // The command goes on to the next window.
+    SysCommand(next.Window(), SC_CLOSE);
+    EXPECT_FALSE(d.IsWindowVisible(next.Window()));
+}
+
+TEST(SystemCommands, ClosingOneWindowOfAClientTakesItsOthersMidCommand) {
+    DesktopServices& d = Desktop();
+    TestWindow pair({"--title", "pair", "--windows", "2"});
+    TestWindow last({"--title", "last"});
+    // As a bulk close goes: listed first, then closed one by one.
+    const HWND list[] = {pair.Window(0), pair.Window(1), last.Window()};
+    for (HWND w : list) SysCommand(w, SC_CLOSE);
+    for (HWND w : list) EXPECT_FALSE(d.IsWindowVisible(w));
+}

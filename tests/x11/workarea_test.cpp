@@ -1,0 +1,155 @@
+// The work area, the screen metrics, the pointer, and the coordinates that
+// all of them share: (0, 0) is the primary monitor's top-left corner.
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "x11_fixture.h"
+
+using namespace x11test;
+using namespace qv;
+
+namespace {
+
+RECT WorkArea() {
+    RECT r{0, 0, 0, 0};
+    EXPECT_TRUE(Desktop().SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0));
+    return r;
+}
+
+struct Panel {
+    const char* what;
+    const char* strut;  // left, right, top, bottom [, the 8 start/end values]
+    RECT expected;
+};
+
+// Two monitors side by side, the right one primary and 100 pixels lower
+// than the root's top, for as long as the object lives (Xvfb's own screen
+// monitor stays, not primary).
+class TwoMonitors {
+public:
+    TwoMonitors() {
+        Xrandr({"--setmonitor", "left", "640/169x1024/270+0+0", "none"});
+        Xrandr({"--setmonitor", "*right", "640/169x900/240+640+100", "none"});
+    }
+    ~TwoMonitors() {
+        Xrandr({"--delmonitor", "right"});
+        Xrandr({"--delmonitor", "left"});
+    }
+
+private:
+    static void Xrandr(std::vector<std::string> args) {
+        args.insert(args.begin(), "xrandr");
+        const RunResult r = RunProgram(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+};
+
+// The client's top-left corner and its frame's, in root coordinates,
+// measured without the services.
+struct Corners {
+    int clientX, clientY, frameX, frameY;
+};
+
+Corners CornersOf(HWND client) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto w = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(client));
+    Corners k{0, 0, 0, 0};
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    auto* at = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    if (tree && at) {
+        auto* frame = xcb_get_geometry_reply(c, xcb_get_geometry(c, tree->parent), nullptr);
+        if (frame) k = Corners{at->dst_x, at->dst_y, frame->x, frame->y};
+        std::free(frame);
+    }
+    std::free(tree);
+    std::free(at);
+    xcb_disconnect(c);
+    return k;
+}
+
+}  // namespace
+
+TEST(WorkArea, TheWholeScreenWithoutPanels) {
+    EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 1280, 1024})) << Show(WorkArea());
+    EXPECT_EQ(Desktop().GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(Desktop().GetSystemMetrics(SM_CYSCREEN), 1024);
+}
+
+TEST(WorkArea, APanelTakesTheSpaceItsStrutReserves) {
+    const Panel panels[] = {
+        {"top, whole width", "0,0,30,0,0,0,0,0,0,1279,0,0", {0, 30, 1280, 1024}},
+        {"bottom, part of the width", "0,0,0,50,0,0,0,0,0,0,200,700", {0, 0, 1280, 974}},
+        {"left, old property only", "60,0,0,0", {60, 0, 1280, 1024}},
+        {"right", "0,40,0,0,0,0,0,1023,0,0,0,0", {0, 0, 1240, 1024}},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.what);
+        TestWindow panel({"--title", p.what, "--type", "dock", "--geometry", "20x20+600+500", "--strut", p.strut});
+        EXPECT_TRUE(SameRect(WorkArea(), p.expected)) << Show(WorkArea());
+    }
+    // A panel that has gone gives its space back.
+    EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 1280, 1024})) << Show(WorkArea());
+}
+
+TEST(WorkArea, OnlyStrutsThatReachThePrimaryMonitorCount) {
+    TwoMonitors monitors;
+    EXPECT_EQ(Desktop().GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(Desktop().GetSystemMetrics(SM_CYSCREEN), 900);
+    EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 640, 900})) << Show(WorkArea());
+    const Panel panels[] = {
+        // Struts count from the root's edges: 130 from its top is 30 into the primary.
+        {"top of the primary", "0,0,130,0,0,0,0,0,640,1279,0,0", {0, 30, 640, 900}},
+        {"top of the other monitor", "0,0,30,0,0,0,0,0,0,639,0,0", {0, 0, 640, 900}},
+        {"left edge of the root", "100,0,0,0,0,1023,0,0,0,0,0,0", {0, 0, 640, 900}},
+        {"bottom of the root under the primary", "0,0,0,40,0,0,0,0,0,0,640,1279", {0, 0, 640, 884}},
+        {"right edge of the root", "0,50,0,0,0,0,0,1023,0,0,0,0", {0, 0, 590, 900}},
+    };
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.what);
+        TestWindow panel({"--title", p.what, "--type", "dock", "--geometry", "20x20+600+500", "--strut", p.strut});
+        EXPECT_TRUE(SameRect(WorkArea(), p.expected)) << Show(WorkArea());
+    }
+}
+
+TEST(WorkArea, WindowsAndThePointerAreSeenFromThePrimaryMonitorsCorner) {
+    TwoMonitors monitors;
+    DesktopServices& d = Desktop();
+    TestWindow t({"--title", "on the primary", "--geometry", "300x200+700+150"});
+    const Corners before = CornersOf(t.Window());
+    RECT r = RectOf(t.Window());
+    EXPECT_EQ(r.left, before.frameX - 640);
+    EXPECT_EQ(r.top, before.frameY - 100);
+    ASSERT_TRUE(d.MoveWindow(t.Window(), 0, 0, 400, 300, TRUE));
+    const Corners after = CornersOf(t.Window());
+    EXPECT_EQ(after.frameX, 640);
+    EXPECT_EQ(after.frameY, 100);
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), RECT{0, 0, 400, 300})) << Show(RectOf(t.Window()));
+    // Left of and above the primary monitor is negative, as on Windows.
+    ASSERT_TRUE(d.MoveWindow(t.Window(), -600, -50, 400, 300, TRUE));
+    EXPECT_EQ(CornersOf(t.Window()).frameX, 40);
+    EXPECT_EQ(CornersOf(t.Window()).frameY, 50);
+
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "700", "300"}).exitCode, 0);
+    POINT p{0, 0};
+    ASSERT_TRUE(d.GetCursorPos(&p));
+    EXPECT_EQ(p.x, 60);
+    EXPECT_EQ(p.y, 200);
+}
+
+TEST(Metrics, TheCaptionIsTheTitleBarOfANormalWindow) {
+    TestWindow t({"--title", "measured"});
+    const Corners k = CornersOf(t.Window());
+    // The frame's top extent: from the frame's outer edge to the client.
+    EXPECT_EQ(Desktop().GetSystemMetrics(SM_CYCAPTION), k.clientY - k.frameY);
+    EXPECT_GT(k.clientY - k.frameY, 10);
+}
+
+TEST(Metrics, ThePointerIsReadFromTheRoot) {
+    ASSERT_EQ(RunProgram({"xdotool", "mousemove", "321", "654"}).exitCode, 0);
+    POINT p{0, 0};
+    ASSERT_TRUE(Desktop().GetCursorPos(&p));
+    EXPECT_EQ(p.x, 321);
+    EXPECT_EQ(p.y, 654);
+}
