@@ -87,7 +87,9 @@ void PrintDesktop(const x11::DisplayStatus& status) {
                 d.GetSystemMetrics(SM_CYSCREEN), area.left, area.top, area.right, area.bottom,
                 d.GetSystemMetrics(SM_CYCAPTION));
     const std::string settings = SettingsFilePath(Kernel().ModuleFileName());
-    std::printf("settings %s\n", Profile().FileInUse(settings).c_str());
+    const std::string inUse = Profile().FileInUse(settings);
+    std::printf("settings %s\n", inUse.c_str());
+    if (inUse != settings) std::printf("(the folder of %s cannot be written)\n", settings.c_str());
 }
 
 void PrintTargets(TForm1& form) {
