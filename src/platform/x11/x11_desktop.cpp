@@ -69,8 +69,9 @@ public:
         const xcb_window_t w = ToWindow(hWnd);
         const ClientState s = x.StateOf(w);
         if (!s.exists) return FALSE;
-        // Our own windows are seen through their map state: the window
-        // manager may not have caught up with a show or hide yet.
+        // Managed means a WM_STATE of Normal or Iconic: a withdrawn window
+        // (one of ours while hidden) has none, and openbox gives none to a
+        // window on a desktop it has not shown yet.
         if (s.wmState != kNormalState && s.wmState != kIconicState) return FALSE;
         return OnCurrentDesktop(w) ? TRUE : FALSE;
     }
