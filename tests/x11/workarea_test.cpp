@@ -69,6 +69,15 @@ Corners CornersOf(HWND client) {
     return k;
 }
 
+// Each panel alone on the desktop gives its expected work area.
+void ExpectWorkAreas(const std::vector<Panel>& panels) {
+    for (const Panel& p : panels) {
+        SCOPED_TRACE(p.what);
+        TestWindow panel({"--title", p.what, "--type", "dock", "--geometry", "20x20+600+500", "--strut", p.strut});
+        EXPECT_TRUE(SameRect(WorkArea(), p.expected)) << Show(WorkArea());
+    }
+}
+
 }  // namespace
 
 TEST(WorkArea, TheWholeScreenWithoutPanels) {
@@ -78,17 +87,12 @@ TEST(WorkArea, TheWholeScreenWithoutPanels) {
 }
 
 TEST(WorkArea, APanelTakesTheSpaceItsStrutReserves) {
-    const Panel panels[] = {
+    ExpectWorkAreas({
         {"top, whole width", "0,0,30,0,0,0,0,0,0,1279,0,0", {0, 30, 1280, 1024}},
         {"bottom, part of the width", "0,0,0,50,0,0,0,0,0,0,200,700", {0, 0, 1280, 974}},
         {"left, old property only", "60,0,0,0", {60, 0, 1280, 1024}},
         {"right", "0,40,0,0,0,0,0,1023,0,0,0,0", {0, 0, 1240, 1024}},
-    };
-    for (const Panel& p : panels) {
-        SCOPED_TRACE(p.what);
-        TestWindow panel({"--title", p.what, "--type", "dock", "--geometry", "20x20+600+500", "--strut", p.strut});
-        EXPECT_TRUE(SameRect(WorkArea(), p.expected)) << Show(WorkArea());
-    }
+    });
     // A panel that has gone gives its space back.
     EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 1280, 1024})) << Show(WorkArea());
 }
@@ -98,19 +102,14 @@ TEST(WorkArea, OnlyStrutsThatReachThePrimaryMonitorCount) {
     EXPECT_EQ(Desktop().GetSystemMetrics(SM_CXSCREEN), 640);
     EXPECT_EQ(Desktop().GetSystemMetrics(SM_CYSCREEN), 900);
     EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 640, 900})) << Show(WorkArea());
-    const Panel panels[] = {
+    ExpectWorkAreas({
         // Struts count from the root's edges: 130 from its top is 30 into the primary.
         {"top of the primary", "0,0,130,0,0,0,0,0,640,1279,0,0", {0, 30, 640, 900}},
         {"top of the other monitor", "0,0,30,0,0,0,0,0,0,639,0,0", {0, 0, 640, 900}},
         {"left edge of the root", "100,0,0,0,0,1023,0,0,0,0,0,0", {0, 0, 640, 900}},
         {"bottom of the root under the primary", "0,0,0,40,0,0,0,0,0,0,640,1279", {0, 0, 640, 884}},
         {"right edge of the root", "0,50,0,0,0,0,0,1023,0,0,0,0", {0, 0, 590, 900}},
-    };
-    for (const Panel& p : panels) {
-        SCOPED_TRACE(p.what);
-        TestWindow panel({"--title", p.what, "--type", "dock", "--geometry", "20x20+600+500", "--strut", p.strut});
-        EXPECT_TRUE(SameRect(WorkArea(), p.expected)) << Show(WorkArea());
-    }
+    });
 }
 
 TEST(WorkArea, WindowsAndThePointerAreSeenFromThePrimaryMonitorsCorner) {

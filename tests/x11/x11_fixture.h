@@ -33,6 +33,16 @@ using qv::RECT;
 
 inline HWND Handle(std::uint32_t id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
 
+// In a child process: becomes the program args[0] (looked up in PATH when it
+// has no slash), or ends with 127.
+[[noreturn]] inline void Exec(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
 struct RunResult {
     int exitCode = -1;  // -1: killed by a signal
     std::string out;    // stdout
@@ -54,11 +64,7 @@ inline RunResult RunProgram(const std::vector<std::string>& args, const std::vec
             if (eq == std::string::npos) ::unsetenv(e.c_str());
             else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        Exec(args);
     }
     ::close(out[1]);
     ::close(err[1]);
@@ -99,11 +105,7 @@ public:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            Exec(args);
         }
         ::close(out[1]);
         out_ = out[0];

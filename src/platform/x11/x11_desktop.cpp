@@ -17,10 +17,12 @@ namespace {
 using namespace x11;
 
 // How long a request to the window manager is waited for before the call
-// returns anyway: it has always applied one long before on a live desktop.
-constexpr int kApplyBoundMs = 500;
-// A client asked to close may first ask its user; the command goes on.
-constexpr int kCloseBoundMs = 500;
+// returns anyway: openbox applies one within milliseconds, but a loaded
+// machine may keep it from running for a while.
+constexpr int kApplyBoundMs = 1000;
+// A client asked to close may first ask its user; the command goes on after
+// this, so a close-all over windows that all ask costs this much each.
+constexpr int kCloseBoundMs = 1000;
 // Polls a moved window must keep the same rectangle to count as settled.
 constexpr int kSettledPolls = 3;
 
