@@ -9,16 +9,6 @@
 set -euo pipefail
 screen=${QUORVEL_SCREEN:-1280x1024x24}
 
-# A free display number of our own, so parallel runs do not meet.
-for n in $(seq 150 200); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
-done
-: "${display:?no free X display number}"
-export DISPLAY=:$display
-# The session is X11, whatever the calling desktop is.
-unset WAYLAND_DISPLAY
-export XDG_SESSION_TYPE=x11
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-openbox.XXXXXX")
 pids=()
 cleanup() {
@@ -28,13 +18,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp +extension RANDR >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it once it
+# accepts connections: two runs started together cannot take the same one.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension RANDR 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-# Ready when it answers, not when its socket appears.
 for _ in $(seq 1 200); do
-  xdpyinfo >/dev/null 2>&1 && break
+  [ -s "$work/display" ] && break
   sleep 0.05
 done
+[ -s "$work/display" ] || { echo "with-openbox: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+# The session is X11, whatever the calling desktop is.
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
 
 cat >"$work/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>

@@ -21,17 +21,24 @@ std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").stri
 class BareDisplay {
 public:
     BareDisplay() {
-        for (int n = 210; n < 260 && name_.empty(); n++)
-            if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-                !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                name_ = ":" + std::to_string(n);
+        // Xvfb picks a free number itself and writes it once it is ready.
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        Eventually([&] { return RunProgram({"xdpyinfo"}, {"DISPLAY=" + name_}).exitCode == 0; }, 10000);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        name_ = ":" + number;
     }
     ~BareDisplay() {
         ::kill(pid_, SIGTERM);
@@ -115,8 +122,8 @@ TEST(Session, WithoutADisplayEveryServiceFailsQuietly) {
                              "GetCursorPos 0", "SetForegroundWindow 0", "ShowWindow 0", "CreateMutexA null 6"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 
-    const RunResult refused = RunProgram({Self(), "--all-services"}, {"DISPLAY=:249"});
-    EXPECT_NE(refused.out.find("problem X ディスプレイ :249 に接続できません。"), std::string::npos) << refused.out;
+    const RunResult refused = RunProgram({Self(), "--all-services"}, {"DISPLAY=:4999"});
+    EXPECT_NE(refused.out.find("problem X ディスプレイ :4999 に接続できません。"), std::string::npos) << refused.out;
 }
 
 TEST(Session, WithoutAnEwmhWindowManagerTheProblemIsNamed) {

@@ -23,6 +23,9 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 // Between two polls the window manager gets the processor: on a busy machine
 // it may need a few milliseconds to act on what we asked.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
+// A window manager that answers frame-extent questions does so at once; one
+// that has not in this time is taken not to answer them at all.
+constexpr int kAnswerBoundMs = 1000;
 
 bool WaylandSession() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -226,6 +229,31 @@ xcb_window_t Connection::MakeHiddenWindow(bool overrideRedirect) {
                       XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_flush(c_);
     return w;
+}
+
+std::optional<std::vector<std::uint32_t>> Connection::AskWindowManager() {
+    if (!Connected() || unanswered_) return std::nullopt;
+    if (!question_) {
+        question_ = MakeHiddenWindow(false);
+        const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
+                            &normal);
+    }
+    // The answer is the property appearing again.
+    xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
+    SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    std::optional<std::vector<std::uint32_t>> extents;
+    WaitFor(
+        [&] {
+            extents = Property32(question_, ewmh_._NET_FRAME_EXTENTS, 4);
+            return extents && extents->size() >= 4;
+        },
+        kAnswerBoundMs);
+    if (!extents || extents->size() < 4) {
+        unanswered_ = true;
+        return std::nullopt;
+    }
+    return extents;
 }
 
 bool Connection::WaitStep(long long startMs, int boundMs) {

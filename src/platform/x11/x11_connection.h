@@ -96,6 +96,13 @@ public:
     // An unmapped window of our own, never managed and never a target.
     xcb_window_t MakeHiddenWindow(bool overrideRedirect);
 
+    // Asks the window manager which frame extents (left, right, top, bottom)
+    // it would give a normal window, and waits for the answer. The window
+    // manager handles its requests in order, so once it has answered it has
+    // also finished every request sent before this one. nullopt when it does
+    // not answer (then it is not asked again).
+    std::optional<std::vector<std::uint32_t>> AskWindowManager();
+
     // Polls `done` (each poll a round trip) until it holds or `boundMs` has
     // passed; returns whether it held.
     template <class Done>
@@ -113,6 +120,8 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
     std::string displayName_;
     bool randr_ = false;
+    xcb_window_t question_ = XCB_WINDOW_NONE;
+    bool unanswered_ = false;
 };
 
 long long NowMs();

@@ -128,9 +128,11 @@ public:
                      XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12),
                      static_cast<std::uint32_t>(X + origin.x), static_cast<std::uint32_t>(Y + origin.y),
                      static_cast<std::uint32_t>(clientWidth), static_cast<std::uint32_t>(clientHeight));
-        // Done when the window has the rectangle asked for, or has moved and
-        // then stayed put (a client may round its size, a window manager
-        // may keep it on screen).
+        // The window manager has applied the move once it answers a question
+        // asked after it. One that does not answer: done when the window has
+        // the rectangle asked for, or has moved and then stayed put (a client
+        // may round its size, a window manager may keep it on screen).
+        if (x.AskWindowManager()) return TRUE;
         RECT last = before;
         int still = 0;
         bool moved = false;
@@ -392,23 +394,13 @@ private:
     }
 
     // The window manager's title bar: the top frame extent it gives a normal
-    // window, asked of an unmapped window of ours (_NET_REQUEST_FRAME_EXTENTS),
-    // else read off a normal managed window.
+    // window (it may answer before a window of its kind exists), else the
+    // one a managed normal window has.
     int CaptionHeight() {
         Connection& x = Connection::Get();
         if (caption_ > 0) return caption_;
-        if (!probe_) {
-            probe_ = x.MakeHiddenWindow(false);
-            const xcb_atom_t normal = x.Ewmh()->_NET_WM_WINDOW_TYPE_NORMAL;
-            xcb_change_property(x.Conn(), XCB_PROP_MODE_REPLACE, probe_, x.Ewmh()->_NET_WM_WINDOW_TYPE,
-                                XCB_ATOM_ATOM, 32, 1, &normal);
-            x.SendToRoot(probe_, x.Ewmh()->_NET_REQUEST_FRAME_EXTENTS, 0);
-            // Waited for once: a window manager that does not answer is not
-            // asked again on every call.
-            x.WaitFor([&] { return x.Property32(probe_, x.Ewmh()->_NET_FRAME_EXTENTS, 4).has_value(); },
-                      kApplyBoundMs);
-        }
-        int top = static_cast<int>(x.FrameExtents(probe_)[2]);
+        int top = 0;
+        if (const auto extents = x.AskWindowManager()) top = static_cast<int>((*extents)[2]);
         if (top <= 0) {
             for (xcb_window_t w : x.StackingOrder()) {
                 if (ExStyle(w) & WS_EX_TOOLWINDOW) continue;
@@ -421,7 +413,6 @@ private:
     }
 
     std::vector<xcb_window_t> stacking_;
-    xcb_window_t probe_ = XCB_WINDOW_NONE;
     int caption_ = 0;
 };
 
