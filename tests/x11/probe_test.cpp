@@ -92,6 +92,20 @@ TEST(Probe, ListsTheTargetsBottomFirstAsTheProgramSeesThem) {
     EXPECT_EQ(LineOf(all.out, "bottom").substr(0, 2), "* ") << all.out;
 }
 
+TEST(Probe, RefusesWhatItCannotRun) {
+    TestWindow a({"--title", "a", "--geometry", "300x200+500+400"});
+    const RECT before = RectOf(a.Window());
+    const std::vector<std::vector<std::string>> bad = {{"tidy"}, {"tile", "cascade"}, {"--tile"}};
+    for (const auto& args : bad) {
+        std::vector<std::string> all{QUORVEL_X11_PROBE};
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = RunProgram(all);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(SameRect(RectOf(a.Window()), before));
+}
+
 TEST(Probe, TileResizesAndPlacesThroughTheProgramCode) {
     TestWindow a({"--title", "a"});
     TestWindow b({"--title", "b", "--state", "maximized"});

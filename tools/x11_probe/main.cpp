@@ -125,13 +125,16 @@ int main(int argc, char** argv) {
             Usage(stdout);
             return 0;
         }
+        const Command* named = nullptr;
         for (const Command& c : kCommands)
-            if (!std::strcmp(argv[i], c.name)) command = &c;
-        if (!command) {
-            std::fprintf(stderr, "quorvel-x11-probe: unknown command '%s'\n", argv[i]);
+            if (!std::strcmp(argv[i], c.name)) named = &c;
+        if (!named || command) {
+            if (!named) std::fprintf(stderr, "quorvel-x11-probe: unknown command '%s'\n", argv[i]);
+            else std::fprintf(stderr, "quorvel-x11-probe: one command at a time\n");
             Usage(stderr);
             return 2;
         }
+        command = named;
     }
 
     const x11::DisplayStatus status = x11::CheckDisplay();
