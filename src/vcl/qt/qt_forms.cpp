@@ -1,0 +1,470 @@
+// The Qt backend's form windows: one top-level widget per form, placed by the
+// frame's top-left corner as the framework has it and sized from the form's
+// 96-dpi design at the display's scale. The window manager draws the frame;
+// its size is asked of the window manager before a window is first shown
+// (_NET_REQUEST_FRAME_EXTENTS), so a dialog placed by its Width and Height
+// lands where the program put it.
+#include <cxxabi.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <optional>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <typeinfo>
+
+#include "vcl/qt/qt_backend.h"
+
+namespace vcl::qt {
+
+namespace {
+
+// The form's class name ("TForm3"), as the VCL names its windows' class;
+// tools that drive the program find its windows by it.
+std::string ClassNameOf(const TForm& form) {
+    const char* mangled = typeid(form).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      &std::free);
+    std::string name = (status == 0 && plain) ? plain.get() : mangled;
+    if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+    return name;
+}
+
+xcb_connection_t* XConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// _NET_FRAME_EXTENTS of a window, when the window manager has set it.
+std::optional<Frame> FrameExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    std::optional<Frame> frame;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        frame = Frame{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+    }
+    std::free(reply);
+    return frame;
+}
+
+// The instance part of WM_CLASS is the form's class name, the class part the
+// program's: `xdotool search --classname TForm3` finds the arrange dialog.
+void SetWindowClass(WId id, const std::string& formClass) {
+    xcb_connection_t* c = XConnection();
+    if (!c) return;
+    std::string value = formClass;
+    value.push_back('\0');
+    value += "Quorvel";
+    value.push_back('\0');
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id), XCB_ATOM_WM_CLASS,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(value.size()), value.data());
+}
+
+bool Sizeable(const TForm& form) {
+    return form.BorderStyle == TFormBorderStyle::bsSizeable || form.BorderStyle == TFormBorderStyle::bsSizeToolWin;
+}
+
+// Motif window manager hints, the one way to tell every X window manager
+// which buttons and frame parts a window has.
+constexpr uint32_t kMwmHintsFunctions = 1;
+constexpr uint32_t kMwmHintsDecorations = 2;
+constexpr uint32_t kMwmFuncResize = 2;
+constexpr uint32_t kMwmFuncMove = 4;
+constexpr uint32_t kMwmFuncMinimize = 8;
+constexpr uint32_t kMwmFuncMaximize = 16;
+constexpr uint32_t kMwmFuncClose = 32;
+constexpr uint32_t kMwmDecorBorder = 2;
+constexpr uint32_t kMwmDecorResizeH = 4;
+constexpr uint32_t kMwmDecorTitle = 8;
+constexpr uint32_t kMwmDecorMenu = 16;
+constexpr uint32_t kMwmDecorMinimize = 32;
+constexpr uint32_t kMwmDecorMaximize = 64;
+
+// Qt names only the functions, and window managers then show every button
+// they like; the decorations say exactly which the border style has. The
+// window can always be closed (Alt+F4 closes a window without a system menu
+// on Windows too); the form decides what a close does.
+void SetFrameHints(WId id, Qt::WindowFlags flags, bool sizeable) {
+    xcb_connection_t* c = XConnection();
+    if (!c || (flags & Qt::FramelessWindowHint)) return;
+    uint32_t functions = kMwmFuncMove | kMwmFuncClose;
+    uint32_t decorations = kMwmDecorBorder | kMwmDecorTitle;
+    if (sizeable) {
+        functions |= kMwmFuncResize;
+        decorations |= kMwmDecorResizeH;
+    }
+    if (flags & Qt::WindowSystemMenuHint) decorations |= kMwmDecorMenu;
+    if (flags & Qt::WindowMinimizeButtonHint) {
+        functions |= kMwmFuncMinimize;
+        decorations |= kMwmDecorMinimize;
+    }
+    if (flags & Qt::WindowMaximizeButtonHint) {
+        functions |= kMwmFuncMaximize;
+        decorations |= kMwmDecorMaximize;
+    }
+    const uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0, 0};
+    const xcb_atom_t motif = InternAtom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id), motif, motif, 32, 5, hints);
+}
+
+}  // namespace
+
+// --- display facts ------------------------------------------------------------------
+
+int QtBackend::Dpi() {
+    if (dpiOverride_) return dpiOverride_;
+    QScreen* screen = Qt().primaryScreen();
+    // Xft.dpi when the desktop sets it (its scale setting), else 96.
+    const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+// Rounded as MulDiv rounds, so the layout matches the Windows build's.
+int QtBackend::Scale(int designPixels) {
+    const long long product = static_cast<long long>(designPixels) * Dpi();
+    return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
+QPoint QtBackend::ScreenOrigin() {
+    QScreen* screen = Qt().primaryScreen();
+    return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
+Qt::WindowFlags FlagsFor(const TForm& form) {
+    Qt::WindowFlags flags = Qt::Window;
+    const bool sysMenu = (form.BorderIcons & biSystemMenu) != 0;
+    switch (form.BorderStyle) {
+        case TFormBorderStyle::bsNone: return Qt::Window | Qt::FramelessWindowHint;
+        case TFormBorderStyle::bsDialog: flags = Qt::Dialog; break;
+        case TFormBorderStyle::bsToolWindow:
+        case TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
+        default: break;
+    }
+    // Only what the border icons ask for: without a system menu a window has
+    // a caption and no buttons at all.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (sysMenu) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        const bool dialogLike = form.BorderStyle == TFormBorderStyle::bsDialog ||
+                                form.BorderStyle == TFormBorderStyle::bsToolWindow ||
+                                form.BorderStyle == TFormBorderStyle::bsSizeToolWin;
+        if (!dialogLike && (form.BorderIcons & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
+        if (!dialogLike && (form.BorderIcons & biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+// A window of these flags is made, never shown, and the window manager is
+// asked what frame it would give it. Without a window manager that answers
+// (none at all, or one without EWMH) there is no frame to know of: zero
+// until a shown window says otherwise.
+Frame QtBackend::ProbeFrame(Qt::WindowFlags flags, bool sizeable) {
+    const int key = static_cast<int>(flags) ^ (sizeable ? 0x40000000 : 0);
+    auto known = frames_.find(key);
+    if (known != frames_.end()) return known->second;
+    Qt();
+    Frame frame;
+    xcb_connection_t* c = XConnection();
+    if (c) {
+        QWidget probe(nullptr, flags);
+        if (!sizeable) probe.setFixedSize(100, 100);
+        const auto window = static_cast<xcb_window_t>(probe.winId());
+        SetFrameHints(probe.winId(), flags, sizeable);
+        const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = request;
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        // The window manager answers within a few milliseconds; one that
+        // does not know the request never does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto got = FrameExtents(c, window, extents)) {
+                frame = *got;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    frames_[key] = frame;
+    return frame;
+}
+
+Frame QtBackend::FrameFor(const TForm& form) { return ProbeFrame(FlagsFor(form), Sizeable(form)); }
+
+// --- fonts and colours ------------------------------------------------------------------
+
+QString ResolveFontFace(const std::string& wanted) {
+    static std::map<std::string, QString> cache;
+    if (auto it = cache.find(wanted); it != cache.end()) return it->second;
+    // Nearest first: MS PGothic under its English name, its UI sibling, the
+    // later Japanese UI faces, then the IPA and other gothics Linux systems
+    // carry.
+    static const std::array<const char*, 8> fallbacks = {
+        "MS PGothic", "MS UI Gothic", "Meiryo UI", "Yu Gothic UI",
+        "IPAPGothic", "IPAGothic",    "VL PGothic", "Noto Sans CJK JP",
+    };
+    QString face;
+    if (QFontDatabase::hasFamily(ToQt(wanted))) face = ToQt(wanted);
+    for (const char* candidate : fallbacks) {
+        if (!face.isEmpty()) break;
+        if (QFontDatabase::hasFamily(QString::fromLatin1(candidate))) face = QString::fromLatin1(candidate);
+    }
+    // Nothing Japanese by name: the desktop's own font, which fontconfig
+    // completes with whatever Japanese face the system has.
+    if (face.isEmpty()) face = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    cache[wanted] = face;
+    return face;
+}
+
+QFont QtBackend::FontFor(const TForm& form) {
+    QFont font(ResolveFontFace(form.Font.Name));
+    // A negative height is the characters' height in pixels at 96 dpi.
+    font.setPixelSize(std::max(1, Scale(form.Font.Height < 0 ? -form.Font.Height : form.Font.Height)));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QColor ColorOf(TColor color, const QPalette& palette) {
+    // 0xFF0000nn: the system colour nn, as the VCL encodes it.
+    if ((color & 0xFF000000u) == 0xFF000000u) {
+        switch (color & 0xFFu) {
+            case 8: return palette.color(QPalette::WindowText);   // COLOR_WINDOWTEXT
+            case 5: return palette.color(QPalette::Base);         // COLOR_WINDOW
+            default: return palette.color(QPalette::Window);      // COLOR_BTNFACE and the rest
+        }
+    }
+    return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
+                  static_cast<int>((color >> 16) & 0xFFu));
+}
+
+void QtBackend::ApplyColors(QWidget* widget, const TForm& form) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorOf(form.Color, QApplication::palette()));
+    palette.setColor(QPalette::WindowText, ColorOf(form.Font.Color, QApplication::palette()));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// --- the form's widget ----------------------------------------------------------------------
+
+FormWidget::FormWidget(QtBackend& backend, TForm& form, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), backend_(backend), form_(&form) {}
+
+// The close button (or the window manager's close) asks the form, which
+// decides; the window itself lives on.
+void FormWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    backend_.Guarded([this] {
+        TMessage message{qv::WM_CLOSE, 0, 0, 0};
+        vcl::DeliverMessage(*form_, message);
+    });
+}
+
+void FormWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (FormWindow* fw = backend_.FindForm(this)) backend_.ReportBounds(*fw);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FormWindow* fw = backend_.FindForm(this)) backend_.ReportBounds(*fw);
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // An activated dialog hands the focus on to its active control.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        backend_.Guarded([this] {
+            if (TWinControl* active = form_->ActiveControl(); active && active->HandleAllocated())
+                backend_.FocusControl(*active);
+        });
+    }
+}
+
+FormWindow* QtBackend::FindForm(qv::HWND hwnd) {
+    auto it = forms_.find(hwnd);
+    return it == forms_.end() ? nullptr : &it->second;
+}
+
+FormWindow* QtBackend::FindForm(const TForm& form) {
+    return form.NativeHandle ? FindForm(form.NativeHandle) : nullptr;
+}
+
+FormWindow* QtBackend::FindForm(const QWidget* widget) {
+    auto* formWidget = dynamic_cast<const FormWidget*>(widget);
+    return formWidget ? FindForm(formWidget->Form()) : nullptr;
+}
+
+// --- creation -------------------------------------------------------------------------------
+
+void QtBackend::CreateFormWindow(TForm& form) {
+    if (form.NativeHandle) return;
+    Qt();
+    // Until the window exists the framework's sizes are the design's, unless
+    // they are still the ones SizeForDisplay worked out from it.
+    int designClientWidth = form.ClientWidth;
+    int designClientHeight = form.ClientHeight;
+    if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end()) {
+        if (form.Width == sized->second.width && form.Height == sized->second.height) {
+            designClientWidth = sized->second.designClientWidth;
+            designClientHeight = sized->second.designClientHeight;
+        }
+        sizedForDisplay_.erase(sized);
+    }
+    if (Application) (void)Application->Handle.Get();  // the icon and title come from it
+
+    auto* widget = new FormWidget(*this, form, FlagsFor(form));
+    widget->setWindowTitle(ToQt(form.Caption.Get()));
+    if (icon_) widget->setWindowIcon(*icon_);
+    widget->setFont(FontFor(form));
+    ApplyColors(widget, form);
+    const QSize client(std::max(1, Scale(designClientWidth)), std::max(1, Scale(designClientHeight)));
+    // A window without a sizing border cannot be resized by the user.
+    if (Sizeable(form)) widget->resize(client);
+    else widget->setFixedSize(client);
+    const WId id = widget->winId();
+    SetWindowClass(id, ClassNameOf(form));
+    SetFrameHints(id, FlagsFor(form), Sizeable(form));
+
+    const auto handle = reinterpret_cast<qv::HWND>(static_cast<std::uintptr_t>(id));
+    FormWindow& fw = forms_[handle];
+    fw.form = &form;
+    fw.widget = widget;
+    fw.designClientWidth = designClientWidth;
+    fw.designClientHeight = designClientHeight;
+    fw.frame = FrameFor(form);
+    form.NativeHandle = handle;
+
+    const int left = form.Left, top = form.Top;
+    form.NotifyBounds(left, top, client.width() + fw.frame.Width(), client.height() + fw.frame.Height());
+    PlaceFormWindow(fw);
+}
+
+void QtBackend::SizeForDisplay(TForm& form) {
+    if (form.NativeHandle) return;
+    const int designClientWidth = form.ClientWidth;
+    const int designClientHeight = form.ClientHeight;
+    const Frame frame = FrameFor(form);
+    const int width = Scale(designClientWidth) + frame.Width();
+    const int height = Scale(designClientHeight) + frame.Height();
+    form.NotifyBounds(form.Left, form.Top, width, height);
+    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, width, height};
+}
+
+void QtBackend::DestroyFormWindow(TForm& form) {
+    sizedForDisplay_.erase(&form);
+    if (!form.NativeHandle) return;
+    auto it = forms_.find(form.NativeHandle);
+    if (it != forms_.end()) {
+        FormWidget* widget = it->second.widget;
+        forms_.erase(it);  // no more reports from a dying form
+        delete widget;
+    }
+    form.NativeHandle = nullptr;
+}
+
+// --- placing ----------------------------------------------------------------------------------
+
+// Left and Top are the frame's corner; the client area goes inside the frame.
+// Positioned by the client area (static gravity), which every window manager
+// honours before and after the first showing alike.
+void QtBackend::PlaceFormWindow(FormWindow& fw) {
+    TForm& form = *fw.form;
+    const QPoint origin = ScreenOrigin();
+    const int clientWidth = std::max(1, form.Width - fw.frame.Width());
+    const int clientHeight = std::max(1, form.Height - fw.frame.Height());
+    fw.placing = true;
+    if (!Sizeable(form)) fw.widget->setFixedSize(clientWidth, clientHeight);
+    fw.widget->setGeometry(origin.x() + form.Left + fw.frame.left, origin.y() + form.Top + fw.frame.top,
+                           clientWidth, clientHeight);
+    fw.placing = false;
+}
+
+void QtBackend::ReportBounds(FormWindow& fw) {
+    if (fw.placing) return;
+    QWidget* w = fw.widget;
+    // Once the window is shown the window manager tells its real frame.
+    const QRect client = w->geometry();
+    const QRect outer = w->frameGeometry();
+    if (w->isVisible() && outer != client) {
+        fw.frame = Frame{client.left() - outer.left(), outer.right() - client.right(), client.top() - outer.top(),
+                         outer.bottom() - client.bottom()};
+    }
+    const QPoint origin = ScreenOrigin();
+    fw.form->NotifyBounds(client.left() - fw.frame.left - origin.x(), client.top() - fw.frame.top - origin.y(),
+                          client.width() + fw.frame.Width(), client.height() + fw.frame.Height());
+}
+
+// --- state pushed from the framework --------------------------------------------------------
+
+void QtBackend::UpdateFormWindow(TForm& form, TControlChange what) {
+    FormWindow* fw = FindForm(form);
+    if (!fw) return;
+    if (what == TControlChange::Caption) fw->widget->setWindowTitle(ToQt(form.Caption.Get()));
+    else if (what == TControlChange::Bounds) PlaceFormWindow(*fw);
+}
+
+void QtBackend::ShowFormWindow(TForm& form, bool visible) {
+    FormWindow* fw = FindForm(form);
+    if (!fw) return;
+    if (visible) {
+        // Where the framework has it, even if the window manager moved it
+        // while it was hidden.
+        PlaceFormWindow(*fw);
+        fw->widget->show();
+    } else {
+        fw->widget->hide();
+    }
+}
+
+void QtBackend::BringFormToFront(TForm& form) {
+    FormWindow* fw = FindForm(form);
+    if (!fw) return;
+    fw->widget->raise();
+    fw->widget->activateWindow();
+}
+
+void QtBackend::EnableFormWindow(TForm& form, bool enabled) {
+    if (FormWindow* fw = FindForm(form)) fw->widget->setEnabled(enabled);
+}
+
+FrameExtent QtBackend::NonClientExtent(const TForm& form) {
+    auto it = form.NativeHandle ? forms_.find(form.NativeHandle) : forms_.end();
+    const Frame frame = it != forms_.end() ? it->second.frame : FrameFor(form);
+    return FrameExtent{frame.Width(), frame.Height()};
+}
+
+void QtBackend::DefaultHandler(TForm&, TMessage& message) {
+    // The form decides about WM_CLOSE in its Dispatch; nothing else reaches
+    // a form's window here.
+    message.Result = 0;
+}
+
+}  // namespace vcl::qt
