@@ -1,0 +1,233 @@
+// The Qt backend's message loop on a real display: calls posted to it, the
+// timer, the quit message, pop-up menus with their access keys, message
+// boxes, the tray icon's callback and the end of the session.
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "qt/qt_fixture.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Menus.h"
+#include "vcl/qt/qt_session.h"
+#include "vcl/qt/qt_shell.h"
+
+using namespace qttest;
+
+namespace {
+
+// A main form that records the messages it is sent.
+class RecordingForm : public TForm {
+public:
+    explicit RecordingForm(TComponent* owner) : TForm(owner) {}
+    void Dispatch(TMessage& message) override {
+        received.push_back(message);
+        TForm::Dispatch(message);
+    }
+    std::vector<TMessage> received;
+};
+
+class LoopTest : public QtTest {
+protected:
+    void SetUp() override {
+        QtTest::SetUp();
+        main_ = MakeForm<RecordingForm>();
+    }
+
+    // Runs `action` once the menu that TrackPopupMenu is about to open is up.
+    static void WhenMenuOpens(std::function<void(QMenu*)> action) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, action] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            action(menu);
+        });
+        poll->start(10);
+    }
+
+    RecordingForm* main_ = nullptr;
+};
+
+TEST_F(LoopTest, PostedCallsRunInOrderFromTheLoop) {
+    std::string order;
+    Backend().PostCall([&] { order += "a"; });
+    Backend().PostCall([&] { order += "b"; });
+    order += "posted;";
+    while (order.size() < 9) ASSERT_TRUE(Backend().WaitAndDispatch());
+    EXPECT_EQ(order, "posted;ab");
+}
+
+TEST_F(LoopTest, QuitIsTakenOnceAndEndsAModalLoop) {
+    auto* dialog = MakeForm<TestDialog>();
+    Backend().PostCall([] { Application->Terminate(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_TRUE(Application->Terminated());
+    // The quit message was retrieved: the next wait waits for real work.
+    Backend().PostCall([] {});
+    EXPECT_TRUE(Backend().WaitAndDispatch());
+}
+
+// While a modal dialog is open the program goes on: its timer ticks and calls
+// posted to the loop (the tray icon's clicks come that way) run.
+TEST_F(LoopTest, TimerAndPostedCallsGoOnDuringAModalDialog) {
+    auto* dialog = MakeForm<TestDialog>();
+    auto* timer = new TTimer(main_);
+    timer->Interval = 20;
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) {
+        if (++ticks == 3) Backend().PostCall([&] { dialog->Ok->UserClick(); });
+    };
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_GE(ticks, 3);
+    // Stopped, it ticks no more.
+    timer->Enabled = false;
+    const int stopped = ticks;
+    RunUntil([] { return false; }, 120);
+    EXPECT_EQ(ticks, stopped);
+}
+
+TEST_F(LoopTest, PopupMenuReturnsTheItemOfTheAccessKey) {
+    auto* menu = new TPopupMenu(main_);
+    auto item = [&](const char* caption) {
+        auto* i = new TMenuItem(main_);
+        i->Caption = caption;
+        menu->Items()->Add(i);
+        return i;
+    };
+    TMenuItem* close = item("ウインドウを閉じる(&W)");
+    item("-");
+    TMenuItem* tidy = item("ウインドウを整頓する(&A)");
+    TMenuItem* exit = item("Quorvel終了(&X)");
+    struct Case {
+        int key;
+        QString text;
+        TMenuItem* expected;
+    };
+    for (const Case& c : {Case{Qt::Key_X, "x", exit}, Case{Qt::Key_W, "w", close}, Case{Qt::Key_A, "a", tidy},
+                          Case{Qt::Key_Escape, "", nullptr}}) {
+        QPoint shownAt;
+        WhenMenuOpens([&](QMenu* open) {
+            shownAt = open->pos();
+            PressKey(open, c.key, Qt::NoModifier, c.text);
+        });
+        EXPECT_EQ(Backend().TrackPopupMenu(*menu, 200, 150, nullptr), c.expected) << c.text.toStdString();
+        // Its top-left corner where it was asked for.
+        EXPECT_EQ(shownAt, Backend().ScreenOrigin() + QPoint(200, 150));
+    }
+}
+
+// The menu runs a loop of its own; a call posted before it opened still runs
+// (here it closes the menu, as a click elsewhere would).
+TEST_F(LoopTest, PostedCallsRunInsideAMenusLoop) {
+    auto* menu = new TPopupMenu(main_);
+    auto* only = new TMenuItem(main_);
+    only->Caption = "並べて表示する(&T)";
+    menu->Items()->Add(only);
+    bool ran = false;
+    Backend().PostCall([&] {
+        RunUntil([] { return QApplication::activePopupWidget() != nullptr; });
+        ran = true;
+        if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    });
+    EXPECT_EQ(Backend().TrackPopupMenu(*menu, 10, 10, nullptr), nullptr);
+    EXPECT_TRUE(ran);
+}
+
+// A message box keeps the program's dialogs from input but not the tray
+// icon: the hidden main form goes on receiving its messages.
+TEST_F(LoopTest, MessageBoxAnswersAndTheTrayStaysAlive) {
+    auto* dialog = MakeForm<TestDialog>();
+    dialog->Show();
+    qv::NOTIFYICONDATAA nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = main_->Handle;
+    nid.uID = 100;
+    nid.uFlags = qv::NIF_MESSAGE | qv::NIF_TIP;
+    nid.uCallbackMessage = qv::WM_USER + 1;
+    ASSERT_EQ(qv::Shell_NotifyIconA(qv::NIM_ADD, &nid), qv::TRUE);
+
+    bool enabledDuring = true;
+    Backend().PostCall([&] {
+        QMessageBox* box = nullptr;
+        RunUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+            return box != nullptr;
+        });
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QStringLiteral("書き込めません."));
+        enabledDuring = WindowOf(*dialog)->isEnabled();
+        vcl::qt::Tray().Activated(nid.hWnd, 100, qv::WM_RBUTTONDOWN);
+        RunUntil([&] { return !main_->received.empty(); });
+        PressKey(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(Application->MessageBox("書き込めません.", "Quorvel", qv::MB_OK | qv::MB_ICONSTOP), qv::IDOK);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(WindowOf(*dialog)->isEnabled());
+    ASSERT_EQ(main_->received.size(), 1u);
+    qv::Shell_NotifyIconA(qv::NIM_DELETE, &nid);
+}
+
+// --- the tray icon ------------------------------------------------------------------------
+
+TEST_F(LoopTest, TrayClicksArriveAsTheCallbackMessage) {
+    qv::NOTIFYICONDATAA nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = main_->Handle;
+    nid.uID = 100;
+    nid.uFlags = qv::NIF_MESSAGE | qv::NIF_ICON | qv::NIF_TIP;
+    nid.uCallbackMessage = qv::WM_USER + 1;
+    nid.hIcon = Application->Icon();
+    std::snprintf(nid.szTip, sizeof nid.szTip, "Quorvel ver.1.7");
+    ASSERT_NE(nid.hIcon, nullptr) << "the icon resource";
+    ASSERT_EQ(qv::Shell_NotifyIconA(qv::NIM_ADD, &nid), qv::TRUE);
+    EXPECT_EQ(qv::Shell_NotifyIconA(qv::NIM_ADD, &nid), qv::FALSE) << "the same icon twice";
+
+    // The display's tray host takes it.
+    EXPECT_TRUE(RunUntil([] { return vcl::qt::Tray().Docked(); }));
+
+    for (qv::LPARAM mouse : {qv::LPARAM{qv::WM_LBUTTONDOWN}, qv::LPARAM{qv::WM_RBUTTONDOWN}})
+        vcl::qt::Tray().Activated(nid.hWnd, 100, mouse);
+    vcl::qt::Tray().Activated(nid.hWnd, 101, qv::WM_LBUTTONDOWN);  // no such icon
+    // Posted, not sent: nothing arrives before the loop runs.
+    EXPECT_TRUE(main_->received.empty());
+    ASSERT_TRUE(RunUntil([&] { return main_->received.size() >= 2; }));
+    RunUntil([] { return false; }, 50);
+    ASSERT_EQ(main_->received.size(), 2u);
+    EXPECT_EQ(main_->received[0].Msg, qv::WM_USER + 1);
+    EXPECT_EQ(main_->received[0].WParam, 100u);
+    EXPECT_EQ(main_->received[0].LParam, qv::WM_LBUTTONDOWN);
+    EXPECT_EQ(main_->received[1].LParam, qv::WM_RBUTTONDOWN);
+
+    nid.uFlags = 0;
+    EXPECT_EQ(qv::Shell_NotifyIconA(qv::NIM_DELETE, &nid), qv::TRUE);
+    EXPECT_EQ(qv::Shell_NotifyIconA(qv::NIM_DELETE, &nid), qv::FALSE);
+    vcl::qt::Tray().Activated(nid.hWnd, 100, qv::WM_LBUTTONDOWN);
+    RunUntil([] { return false; }, 50);
+    EXPECT_EQ(main_->received.size(), 2u);
+}
+
+// --- the end of the session ---------------------------------------------------------------
+
+// Every window of the program is asked; one that says no keeps the program
+// running (its close query's error was shown), as on Windows.
+TEST_F(LoopTest, SessionEndAsksEveryWindowAndARefusalKeepsTheProgram) {
+    auto* dialog = MakeForm<TestDialog>();
+    dialog->HandleNeeded();
+    int asked = 0;
+    dialog->OnCloseQuery = [&](TObject*, bool& canClose) {
+        asked++;
+        canClose = false;
+    };
+    EXPECT_FALSE(vcl::qt::EndSession());
+    EXPECT_EQ(asked, 1);
+    ASSERT_GE(main_->received.size(), 1u);
+    EXPECT_EQ(main_->received.back().Msg, 0x0011u);  // WM_QUERYENDSESSION
+}
+
+}  // namespace
