@@ -30,7 +30,7 @@ file(GLOB QT_TEST_SOURCES CONFIGURE_DEPENDS tests/qt/*.cpp)
 if(QT_TEST_SOURCES)
   add_executable(qt_tests ${QT_TEST_SOURCES} ${QUORVEL_QT_RESOURCES})
   target_include_directories(qt_tests PRIVATE tests)
-  target_link_libraries(qt_tests PRIVATE quorvel_vcl_qt quorvel_program GTest::gtest GTest::gmock)
+  target_link_libraries(qt_tests PRIVATE quorvel_vcl_qt quorvel_program GTest::gtest GTest::gtest_main)
   # One CTest entry: the cases share one Qt application on one display.
   add_test(NAME qt_tests COMMAND qt_tests --gtest_color=no)
   set_tests_properties(qt_tests PROPERTIES TIMEOUT 300)

@@ -7,6 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include "qt/qt_fixture.h"
 #include "vcl/ExtCtrls.h"
@@ -115,6 +120,31 @@ TEST_F(FormsTest, DialogFontIsAJapaneseFace) {
     EXPECT_EQ(vcl::qt::ResolveFontFace("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
 }
 
+// Where the window manager really put the frame: the client's corner on the
+// root less the frame's extents, read from the server.
+QRect FrameOnScreen(QWidget* window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, screen->root, 0, 0), nullptr);
+    const char name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    xcb_get_property_reply_t* extents =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QRect frame;
+    if (at && extents && xcb_get_property_value_length(extents) == 16) {
+        const auto* e = static_cast<const uint32_t*>(xcb_get_property_value(extents));
+        frame = QRect(at->dst_x - int(e[0]), at->dst_y - int(e[2]), window->width() + int(e[0] + e[1]),
+                      window->height() + int(e[2] + e[3]));
+    }
+    std::free(at);
+    std::free(atom);
+    std::free(extents);
+    return frame;
+}
+
 // The frame's top-left corner is at (Left, Top) and the framework's size is
 // the window's with the window manager's real frame.
 TEST_F(FormsTest, ShownWindowLiesWhereTheFrameworkPutsIt) {
@@ -124,17 +154,19 @@ TEST_F(FormsTest, ShownWindowLiesWhereTheFrameworkPutsIt) {
     dialog->Show();
     QWidget* window = WindowOf(*dialog);
     const QPoint origin = Backend().ScreenOrigin();
+    QRect frame;
     ASSERT_TRUE(RunUntil([&] {
-        return window->isVisible() && window->frameGeometry() != window->geometry() &&
-               window->frameGeometry().topLeft() == origin + QPoint(137, 91);
-    })) << "frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y();
-    EXPECT_EQ(dialog->Width.Get(), window->frameGeometry().width());
-    EXPECT_EQ(dialog->Height.Get(), window->frameGeometry().height());
+        frame = FrameOnScreen(window);
+        return frame.topLeft() == origin + QPoint(137, 91);
+    })) << "frame at " << frame.x() << "," << frame.y();
+    EXPECT_EQ(dialog->Width.Get(), frame.width());
+    EXPECT_EQ(dialog->Height.Get(), frame.height());
 
     // Moved by someone else: the framework follows.
     window->windowHandle()->setFramePosition(origin + QPoint(300, 200));
     ASSERT_TRUE(RunUntil([&] { return dialog->Left == 300 && dialog->Top == 200; }))
         << dialog->Left.Get() << "," << dialog->Top.Get();
+    EXPECT_EQ(FrameOnScreen(window).topLeft(), origin + QPoint(300, 200));
 }
 
 // --- keys --------------------------------------------------------------------------------

@@ -52,9 +52,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
         // The key reaches the focused widget first and then, unused, its
         // parents: it is looked at once, where it arrived.
-        if (!widget || (QApplication::focusWidget() && widget != QApplication::focusWidget())) return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && focus->window() == widget->window()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         return backend_.HandleKey(widget, key->key(), key->modifiers());
     }

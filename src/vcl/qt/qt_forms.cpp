@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -410,12 +411,13 @@ void QtBackend::PlaceFormWindow(FormWindow& fw) {
 void QtBackend::ReportBounds(FormWindow& fw) {
     if (fw.placing) return;
     QWidget* w = fw.widget;
-    // Once the window is shown the window manager tells its real frame.
     const QRect client = w->geometry();
-    const QRect outer = w->frameGeometry();
-    if (w->isVisible() && outer != client) {
-        fw.frame = Frame{client.left() - outer.left(), outer.right() - client.right(), client.top() - outer.top(),
-                         outer.bottom() - client.bottom()};
+    // Once the window is shown the window manager tells its real frame. Asked
+    // of the window itself: the widget's own idea of its frame is only
+    // brought up to date by the next move.
+    if (QWindow* window = w->windowHandle(); window && w->isVisible()) {
+        const QMargins margins = window->frameMargins();
+        if (!margins.isNull()) fw.frame = Frame{margins.left(), margins.right(), margins.top(), margins.bottom()};
     }
     const QPoint origin = ScreenOrigin();
     fw.form->NotifyBounds(client.left() - fw.frame.left - origin.x(), client.top() - fw.frame.top - origin.y(),
