@@ -2,7 +2,8 @@
 // scripts/with-openbox.sh provides. The same program also plays the parts
 // the tests need in processes of their own:
 //   --hold-instance NAME   takes the single-instance name, prints "owner" or
-//                          "exists", and waits until killed
+//                          "exists", and reads the pointer every 50 ms (as the
+//                          hot corner does) until killed
 //   --all-services         calls every service once and prints the results
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,7 +22,11 @@ int HoldInstance(const char* name) {
     const bool exists = qv::GetLastError() == qv::ERROR_ALREADY_EXISTS;
     std::printf("%s\n", !h ? "failed" : exists ? "exists" : "owner");
     std::fflush(stdout);
-    for (;;) ::pause();
+    for (;;) {
+        qv::POINT p;
+        qv::Desktop().GetCursorPos(&p);
+        ::usleep(50000);
+    }
 }
 
 int AllServices() {

@@ -2,6 +2,7 @@
 // and a clear word instead of a crash when there is no display, no EWMH
 // window manager, or a Wayland session.
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +86,38 @@ TEST(Session, OneCopyHoldsTheNameUntilItIsKilled) {
     first.Kill();
     TestProcess after({Self(), "--hold-instance", "Quorvel-test-a"});
     EXPECT_EQ(after.Line(), "owner");
+}
+
+TEST(Session, AskingForTheInstanceSelectionGetsARefusal) {
+    TestProcess holder({Self(), "--hold-instance", "Quorvel-test-asked"});
+    ASSERT_EQ(holder.Line(), "owner");
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto atom = [&](const std::string& name) {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, name.size(), name.c_str()), nullptr);
+        const xcb_atom_t a = r->atom;
+        std::free(r);
+        return a;
+    };
+    const xcb_window_t asker = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, asker, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = atom("_QUORVEL_MUTEX_Quorvel-test-asked");
+    xcb_convert_selection(c, asker, selection, XCB_ATOM_STRING, atom("QUORVEL_TEST_ANSWER"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    bool refused = false;
+    Eventually([&] {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
+                const auto* n = reinterpret_cast<const xcb_selection_notify_event_t*>(e);
+                refused = n->requestor == asker && n->selection == selection && n->property == XCB_ATOM_NONE;
+            }
+            std::free(e);
+        }
+        return refused;
+    });
+    xcb_disconnect(c);
+    EXPECT_TRUE(refused);
 }
 
 TEST(Session, OfCopiesStartedTogetherExactlyOneGetsTheName) {

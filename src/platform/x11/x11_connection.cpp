@@ -203,9 +203,30 @@ std::optional<std::uint32_t> Connection::CurrentDesktop() {
     return (*current)[0];
 }
 
+void Connection::DrainEvents() {
+    if (!Connected()) return;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t refusal{};
+            refusal.response_type = XCB_SELECTION_NOTIFY;
+            refusal.time = request->time;
+            refusal.requestor = request->requestor;
+            refusal.selection = request->selection;
+            refusal.target = request->target;
+            refusal.property = XCB_ATOM_NONE;
+            xcb_send_event(c_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&refusal));
+            xcb_flush(c_);
+        }
+        std::free(event);
+    }
+}
+
 void Connection::SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                             std::uint32_t d2, std::uint32_t d3, std::uint32_t d4) {
     if (!Connected()) return;
+    DrainEvents();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;

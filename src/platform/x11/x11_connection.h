@@ -103,6 +103,11 @@ public:
     // not answer (then it is not asked again).
     std::optional<std::vector<std::uint32_t>> AskWindowManager();
 
+    // Handles the events that reach our own windows: nobody else may read
+    // the single-instance selection (the asker is told so at once), the rest
+    // are dropped, so the queue never grows.
+    void DrainEvents();
+
     // Polls `done` (each poll a round trip) until it holds or `boundMs` has
     // passed; returns whether it held.
     template <class Done>

@@ -218,6 +218,8 @@ public:
         if (!lpPoint) return FALSE;
         Connection& x = Connection::Get();
         if (!x.Connected()) return FALSE;
+        // The hot corner asks twice a second: the one call sure to come often.
+        x.DrainEvents();
         xcb_query_pointer_reply_t* reply =
             xcb_query_pointer_reply(x.Conn(), xcb_query_pointer(x.Conn(), x.Root()), nullptr);
         if (!reply) return FALSE;
