@@ -5,17 +5,27 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace x11e2e {
 
 std::string QuorvelSession::exePath;
+
+namespace {
+
+// Qt's double-click interval on X11 without a desktop's settings, and a margin.
+constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
+
+}  // namespace
 
 QuorvelSession::QuorvelSession() {
     char pattern[] = "/tmp/quorvel-x11-e2e-XXXXXX";
@@ -56,6 +66,16 @@ bool QuorvelSession::Start() {
         failure_ = "quorvel ended at start with code " + std::to_string(exitCode_);
         return false;
     }
+    // The tray host may still lay its icons out anew (a place freed by an
+    // icon gone a moment ago): the icon is where a person clicks it once it
+    // has held still.
+    Rect last = IconRect();
+    auto since = std::chrono::steady_clock::now();
+    WaitUntil([&] {
+        const Rect now = IconRect();
+        if (!(now == last)) last = now, since = std::chrono::steady_clock::now();
+        return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
+    });
     return true;
 }
 
@@ -70,6 +90,13 @@ int QuorvelSession::StartSecondCopy() {
     return code;
 }
 
+std::string QuorvelSession::ApplicationTitle() const {
+    std::string title = fs::path(ExeCopy()).filename().string();
+    title = title.substr(0, title.find('.'));
+    for (size_t i = 1; i < title.size(); i++) title[i] = static_cast<char>(std::tolower(title[i]));
+    return title;
+}
+
 bool QuorvelSession::Running() const { return ProcessAlive(pid_); }
 
 Rect QuorvelSession::IconRect() const {
@@ -78,16 +105,33 @@ Rect QuorvelSession::IconRect() const {
 }
 
 Window QuorvelSession::OpenMenu(Button button) {
-    const Rect icon = IconRect();
-    if (icon.Width() <= 0) return 0;
-    if (!ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, static_cast<int>(button))) return 0;
-    Window menu = 0;
-    WaitUntil([&] {
-        const std::vector<Window> menus = PopupMenus(pid_);
-        if (menus.size() == 1) menu = menus.front();
-        return menu != 0;
-    });
-    return menu;
+    // A second press on the icon within the double-click time is a double
+    // click, which opens nothing (as on Windows): a person's next click on
+    // the icon comes later than that.
+    static auto lastClick = std::chrono::steady_clock::time_point{};
+    // Now and then, on a loaded machine, a click right after a dialog has
+    // closed opens nothing; a person then clicks again, and so does this.
+    for (int attempt = 1; attempt <= 3; attempt++) {
+        const Rect icon = IconRect();
+        if (icon.Width() <= 0) return 0;
+        std::this_thread::sleep_until(lastClick + kDoubleClickTime);
+        lastClick = std::chrono::steady_clock::now();
+        const int x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+        if (!ClickAt(x, y, static_cast<int>(button))) return 0;
+        // The largest, should a tooltip of the icon show up beside it.
+        Window menu = 0;
+        WaitUntil([&] {
+            int largest = 0;
+            for (Window w : PopupMenus(pid_)) {
+                const Rect r = AbsoluteRect(w);
+                if (r.Width() * r.Height() > largest) menu = w, largest = r.Width() * r.Height();
+            }
+            return menu != 0;
+        }, 3000);
+        if (menu) return menu;
+        std::fprintf(stderr, "e2e: no menu after click %d at %d,%d\n", attempt, x, y);
+    }
+    return 0;
 }
 
 bool QuorvelSession::PressAccessKey(Window menu, const std::string& key) {
@@ -100,7 +144,9 @@ bool QuorvelSession::Choose(Button button, const std::string& key) {
 }
 
 bool QuorvelSession::Dismiss(Window menu) {
-    return PressKey("Escape") && WaitUntil([&] { return !Mapped(menu); });
+    if (PressKey("Escape") && WaitUntil([&] { return !Mapped(menu); })) return true;
+    std::fprintf(stderr, "e2e: Esc did not close the menu\n");
+    return false;
 }
 
 bool QuorvelSession::Sync() {

@@ -247,6 +247,11 @@ std::string Describe(Window w) {
 std::string DescribeDesktop() {
     std::string out = "desktop, bottom first (work area " + RectText(WorkArea()) + "):\n";
     for (Window w : ClientStacking()) out += "  " + Describe(w) + "\n";
+    for (Window w : Children(root)) {
+        auto a = Own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE)
+            out += "  unmanaged " + Describe(w) + "\n";
+    }
     const Point p = Pointer();
     out += "  pointer at " + std::to_string(p.x) + "," + std::to_string(p.y) + "; active 0x";
     char active[16];
@@ -279,9 +284,9 @@ std::vector<Window> PopupMenus(pid_t pid) {
         auto a = Own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
         if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (PidOf(w) != pid) continue;
-        const std::vector<uint32_t> types = Values32(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
-        if (Has(types, Atom("_NET_WM_WINDOW_TYPE_POPUP_MENU")) || Has(types, Atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")))
-            out.push_back(w);
+        // Qt types its menus as normal windows; a tooltip says what it is.
+        if (Has(Values32(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM), Atom("_NET_WM_WINDOW_TYPE_TOOLTIP"))) continue;
+        out.push_back(w);
     }
     return out;
 }

@@ -83,8 +83,8 @@ std::vector<Window> TrayIcons(pid_t pid = 0);
 // and a translation to the root (what xwininfo reports as absolute).
 Rect AbsoluteRect(Window w);
 
-// Pop-up menus of a process on screen: mapped override-redirect windows typed
-// _NET_WM_WINDOW_TYPE_POPUP_MENU or _DROPDOWN_MENU.
+// Pop-up menus of a process on screen: its mapped override-redirect top-level
+// windows other than tooltips (Qt does not type its menus).
 std::vector<Window> PopupMenus(pid_t pid);
 
 // Managed windows of a process with this title that are mapped and not iconic.

@@ -89,6 +89,9 @@ protected:
     void SetUp() override {
         if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
         ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+        // The tray host moves the icons along as one goes: a case starts with
+        // none, so its icon stays where it docked.
+        ASSERT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "an icon is left in the tray";
         quorvel_ = std::make_unique<QuorvelSession>();
         if (!StartQuorvelInSetUp()) return;
         ASSERT_TRUE(StartQuorvel());
@@ -109,7 +112,7 @@ protected:
         if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Signal(SIGKILL);
         quorvel_.reset();
         clients_.clear();
-        WaitUntil([] { return TargetWindows(false).empty(); }, 3000);
+        WaitUntil([] { return TargetWindows(false).empty() && TrayIcons().empty(); }, 3000);
     }
 
     // Cases that prepare the folder before the start override this.
