@@ -2,8 +2,9 @@
 // desktop services, written out flat. Every walk reads the stacking order once
 // and asks the same questions of each window in the same order; every move
 // reads the rectangle first and waits, as the services do, until the window
-// manager has applied it; the system commands send the same messages to the
-// root window and wait for the same states.
+// manager has applied it (it answers a question asked after the move); the
+// system commands send the same messages to the root window and wait for the
+// same states.
 #include "floor_x11.h"
 
 #include <xcb/randr.h>
@@ -29,7 +30,7 @@ xcb_window_t root = 0;
 
 struct Atoms {
     xcb_atom_t stacking, clientList, desktop, currentDesktop, wmState, netState, hidden, maxVert, maxHorz, skipTaskbar,
-        frameExtents, strutPartial, strut, type, changeState, moveResize, active, normal, dialog;
+        frameExtents, strutPartial, strut, type, changeState, moveResize, active, normal, dialog, requestExtents;
     std::vector<xcb_atom_t> toolTypes;
 } a;
 
@@ -41,16 +42,20 @@ xcb_atom_t Intern(const char* name) {
 }
 
 // Same bounds and steps as the services.
-constexpr int kApplyBoundMs = 500;
+constexpr int kApplyBoundMs = 1000;
 constexpr int kSettledPolls = 3;
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 constexpr std::uint32_t kPager = 2;
 constexpr std::uint32_t kIconic = 3, kNormal = 1;
 
 template <class F>
-void WaitFor(F done) {
+bool WaitFor(F done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kApplyBoundMs);
-    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(kPollInterval);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
 }
 
 std::vector<std::uint32_t> Prop32(xcb_window_t w, xcb_atom_t p, std::uint32_t max = 4096) {
@@ -206,6 +211,24 @@ void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t
     xcb_flush(c);
 }
 
+// The question whose answer tells that the window manager has handled every
+// request before it: the frame extents of an unmapped window of ours.
+xcb_window_t question = XCB_WINDOW_NONE;
+
+bool AskWindowManager() {
+    if (!question) {
+        question = xcb_generate_id(c);
+        const std::uint32_t values[] = {0};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, question, root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_flush(c);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, question, a.type, XCB_ATOM_ATOM, 32, 1, &a.normal);
+    }
+    xcb_delete_property(c, question, a.frameExtents);
+    SendToRoot(question, a.requestExtents, 0);
+    return WaitFor([] { return Prop32(question, a.frameExtents, 4).size() >= 4; });
+}
+
 void Activate(xcb_window_t w) {
     SendToRoot(w, a.active, kPager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
     WaitFor([&] {
@@ -247,6 +270,7 @@ void Move(xcb_window_t w, int x, int y, int width, int height) {
     const int cw = std::max(1, width - static_cast<int>(e[0] + e[1]));
     const int ch = std::max(1, height - static_cast<int>(e[2] + e[3]));
     SendToRoot(w, a.moveResize, XCB_GRAVITY_NORTH_WEST | (0xFu << 8) | (kPager << 12), x + m.x, y + m.y, cw, ch);
+    if (AskWindowManager()) return;
     Rect last = before;
     int still = 0;
     bool moved = false;
@@ -355,6 +379,7 @@ bool Open() {
     a.active = Intern("_NET_ACTIVE_WINDOW");
     a.normal = Intern("_NET_WM_WINDOW_TYPE_NORMAL");
     a.dialog = Intern("_NET_WM_WINDOW_TYPE_DIALOG");
+    a.requestExtents = Intern("_NET_REQUEST_FRAME_EXTENTS");
     for (const char* t : {"DOCK", "DESKTOP", "TOOLBAR", "MENU", "UTILITY", "SPLASH", "NOTIFICATION", "DROPDOWN_MENU",
                           "POPUP_MENU", "TOOLTIP", "COMBO", "DND"})
         a.toolTypes.push_back(Intern((std::string("_NET_WM_WINDOW_TYPE_") + t).c_str()));
