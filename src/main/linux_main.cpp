@@ -26,6 +26,9 @@ int main() {
 
     vcl::qt::EndSessionOnSignalsAndDisplayLoss();
     TApplication application;  // becomes the global Application
+    // Linux programs are named in lower case; the title the windows and
+    // message boxes carry is the program's name as on Windows.
+    application.Title = "Quorvel";
     if (display.state == qv::x11::DisplayState::NoWindowManager) {
         // Said once the program runs (a second copy ends before, silently);
         // the program stays in the tray, and its commands find no windows.

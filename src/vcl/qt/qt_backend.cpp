@@ -336,7 +336,12 @@ int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::stri
         default: break;
     }
     std::vector<std::pair<QAbstractButton*, int>> results;
-    auto add = [&](QMessageBox::StandardButton b, int id) { results.emplace_back(box.addButton(b), id); };
+    auto add = [&](QMessageBox::StandardButton b, int id) {
+        QAbstractButton* button = box.addButton(b);
+        // Plain buttons, as the dialogs' own.
+        button->setIcon(QIcon());
+        results.emplace_back(button, id);
+    };
     switch (buttons) {
         case kOkCancel:
             add(QMessageBox::Ok, qv::IDOK);
