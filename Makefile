@@ -1,10 +1,11 @@
 # Quorvel: the commands a newcomer needs. Each installs what is missing first.
 #   make test   build everything and run every test (Linux, sanitizers, Wine, X11)
-#   make run    start Quorvel.exe under Wine (or a scripted demo without a display)
+#   make run    start the native Linux Quorvel on your X11 display (or a scripted demo without one)
+#   make run-windows  start Quorvel.exe under Wine (or its scripted demo without a display)
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
 .PHONY: all setup build build-linux build-asan build-windows build-windows64 build-x11 test test-linux test-asan \
-        test-windows test-fuzz test-x11 run bench fuzz clean
+        test-windows test-fuzz test-x11 run run-windows bench fuzz clean
 
 JOBS ?= $(shell nproc)
 CTEST_FLAGS = --output-on-failure -j $(JOBS)
@@ -62,8 +63,11 @@ test-x11:
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
 
-run: build-windows build-windows64
+run: build-x11
 	@scripts/run.sh
+
+run-windows: build-windows build-windows64
+	@scripts/run-windows.sh
 
 bench: build-windows64 build-linux
 	@scripts/bench.sh

@@ -1,79 +1,55 @@
 #!/usr/bin/env bash
-# Starts Quorvel.exe under Wine (`make run` builds it first).
-#   With a display ($DISPLAY set and reachable): Quorvel starts on it and sits
-#   in its tray until you choose "Quorvel終了(&X)" from the right-click menu.
-#   Without one: a short demonstration on a private virtual display. A few
-#   sample windows are opened, tiled and then cascaded by clicking Quorvel's
-#   tray icon and pressing the menu items' keys, and screenshots are saved.
+# Starts the native Linux Quorvel, build/linux-x11/quorvel (`make run` builds
+# it first).
+#   With an X11 display ($DISPLAY set and reachable): Quorvel starts on it,
+#   puts its icon in the desktop's tray and tidies your own windows until you
+#   choose "Quorvel終了(&X)" from its right-click menu. In a Wayland session
+#   it runs on XWayland and can reach only the windows of X programs.
+#   Without a display: a short demonstration on a private virtual display
+#   with openbox, a tray host and a few real X11 programs' windows, which
+#   Quorvel tiles and cascades by its tray menus' access keys; screenshots
+#   are saved and their paths printed.
 # Environment: QUORVEL_DEMO_DIR (where the screenshots go, default build/demo).
+# The Windows program under Wine is `make run-windows` (scripts/run-windows.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-
-# The shipped Quorvel.exe is the 32-bit one; prefer it whenever this machine
-# can run 32-bit Wine at all (its loader is a 32-bit Linux program).
-if /usr/lib/wine/wine --version >/dev/null 2>&1 && [ -f "$here/build/windows/Quorvel.exe" ]; then
-  wine=/usr/lib/wine/wine
-  exe=$here/build/windows/Quorvel.exe
-else
-  wine=/usr/lib/wine/wine64
-  exe=$here/build/windows64/Quorvel.exe
-  if [ "${1:-}" != "--demo-inside" ]; then
-    echo "run: using the 64-bit build of the same sources, $exe:"
-    echo "run: 32-bit Wine cannot start here (the kernel runs no 32-bit code)."
-  fi
-fi
-[ -f "$exe" ] || { echo "run: $exe is missing; run 'make run' to build it first" >&2; exit 1; }
+build=$here/build/linux-x11
+exe=$build/quorvel
+[ -x "$exe" ] || { echo "run: $exe is missing; run 'make run' to build it first" >&2; exit 1; }
 
 if [ "${1:-}" != "--demo-inside" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  # A prefix of its own: Wine keeps one desktop per prefix, and a Quorvel
-  # running in the tests' prefix would meet their windows and hold the
-  # single-instance mutex they need.
-  export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-run}
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "run: preparing the Wine prefix $WINEPREFIX (once)"
-    "$wine" wineboot -i >/dev/null 2>&1 || true
-    # Wine's interface font has no Japanese; link it to one, as Windows does.
-    for face in Tahoma 'Microsoft Sans Serif'; do
-      "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
-        /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1 || true
-    done
+  if [ -n "${WAYLAND_DISPLAY:-}" ] || [ "${XDG_SESSION_TYPE:-}" = wayland ]; then
+    echo "run: this is a Wayland session: Quorvel runs on XWayland ($DISPLAY) and can tidy only the windows"
+    echo "run: of X programs (XWayland); windows of Wayland programs are out of its reach."
   fi
   echo "run: Quorvel is in the tray of display $DISPLAY; end it with Quorvel終了(&X) in its right-click menu."
-  exec "$wine" "$exe"
+  echo "run: its settings file: $build/Quorvel.ini (or ~/.config/quorvel/Quorvel.ini when that folder is read-only)"
+  exec "$exe"
 fi
 
 # --- No display: the scripted demonstration --------------------------------
 
 if [ "${1:-}" != "--demo-inside" ]; then
   echo "run: no display reachable (DISPLAY='${DISPLAY:-}'); showing a scripted demonstration on a virtual one."
-  # A prefix of the demonstration's own, so it never meets a test run's
-  # windows (Wine keeps one desktop per prefix). scripts/with-display.sh
-  # prepares it for a display without a window manager.
-  export WINEPREFIX=$here/build/wineprefix-demo
-  exec "$here/scripts/with-display.sh" "$0" --demo-inside
+  exec env QUORVEL_SCREEN=1024x768x24 "$here/scripts/with-openbox.sh" "$0" --demo-inside
 fi
 
-owner=$here/build/windows64/e2e_window_owner.exe
-[ -f "$owner" ] || { echo "run: $owner is missing; run 'make build-windows64' first" >&2; exit 1; }
 out=${QUORVEL_DEMO_DIR:-$here/build/demo}
 mkdir -p "$out"
 rm -f "$out"/quorvel-demo-*.png
 
-
 # Quorvel runs from a fresh folder, so it starts with default settings and
 # leaves its Quorvel.ini there, not in the build tree.
 work=$(mktemp -d)
-owner_pid=
+pids=()
 quorvel_pid=
 finish() {
   [ -n "$quorvel_pid" ] && kill "$quorvel_pid" 2>/dev/null || true
-  [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap finish EXIT
-cp "$exe" "$work/Quorvel.exe"
+cp "$exe" "$work/quorvel"
 
 # Waits (up to $2 tenths of a second) until the command in $1 succeeds.
 wait_for() {
@@ -85,17 +61,16 @@ wait_for() {
   done
 }
 
-shot_number=0
+shots=()
 shot() {
-  shot_number=$((shot_number + 1))
-  local file="$out/quorvel-demo-$shot_number-$1.png"
+  local file="$out/quorvel-demo-$((${#shots[@]} + 1))-$1.png"
   xwd -root -silent | convert xwd:- "$file"
   shots+=("$file")
 }
-shots=()
 
-# The tray icon: a window docked inside the tray host's panel (a child of
-# it in the tree, so more deeply indented than the panel's own line).
+# The tray icon: the window docked inside the tray host's panel (a child of
+# it in the tree, so more deeply indented than the panel's own line). Its
+# position is read from the tree, which gives root coordinates.
 icon_centre() {
   xwininfo -root -tree | awk '
     /"panel"/ { depth = index($0, "0x"); next }
@@ -106,76 +81,79 @@ icon_centre() {
     }'
 }
 
-# Wine's windows that are on screen without a window manager's frame, as
-# "id area" lines: the pop-up menu is one of them.
-shown_popups() {
-  local w info
-  for w in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
-    info=$(xwininfo -id "$w" 2>/dev/null) || continue
-    grep -q 'Override Redirect State: yes' <<<"$info" && grep -q 'Map State: IsViewable' <<<"$info" &&
-      awk -v id="$w" '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print id, w * h }' <<<"$info"
-  done | sort
-  return 0
+# The pop-up menu: a window of Quorvel's that the window manager does not
+# manage (override-redirect) and that is on screen.
+menu_open() {
+  local w
+  for w in $(xwininfo -root -children | awk '/"quorvel"/ { print $1 }'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+      xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
 }
 
-# What a person does: right-click the tray icon, then press the item's key.
-# With no window manager nobody gives the menu the keyboard focus, so it is
-# handed over explicitly, as a click on the menu would. A second argument
-# names a screenshot taken while the menu is open.
+# What a person does: press a button on the tray icon (3: the full menu,
+# 1: the short one), then the item's access key. A third argument names a
+# screenshot taken while the menu is open.
 menu() {
-  local x y before popup
+  local button=$1 key=$2 x y
   read -r x y <<<"$(icon_centre)"
-  before=$(shown_popups)
-  xdotool mousemove "$x" "$y"
-  sleep 0.3
-  xdotool click 3
-  # The largest window that was not there before the click: the menu, not the
-  # icon's tip.
-  wait_for 'popup=$(comm -13 <(echo "$before") <(shown_popups) | sort -k2 -n -r | awk "NR == 1 && \$2 > 4000 { print \$1 }"); [ -n "$popup" ]' 50 ||
-    { echo "run: the tray menu did not open" >&2; return 1; }
-  [ -n "${2:-}" ] && { sleep 0.3; shot "$2"; }
-  xdotool windowfocus "$popup"
-  xdotool key "$1"
+  xdotool mousemove "$x" "$y" click "$button"
+  wait_for menu_open 50 || { echo "run: the tray menu did not open" >&2; return 1; }
+  [ -n "${3:-}" ] && { sleep 0.3; shot "$3"; }
+  xdotool key "$key"
   # The hand leaves the icon (its tip would cover the screenshots).
-  xdotool mousemove 960 600
+  xdotool mousemove 900 500
   settle
 }
 
-# Waits until the sample windows have stopped moving (a busy machine can take
-# a while to carry out a whole arrangement), at most about ten seconds.
+# Waits until the sample windows have stopped moving, at most about ten seconds.
 settle() {
-  local before="" now title
-  sleep 0.5
+  local before="" now
+  sleep 0.4
   for _ in $(seq 1 40); do
-    now=$(for title in Editor Mail Browser Terminal Notes; do
-            xdotool search --onlyvisible --name "^$title\$" getwindowgeometry 2>/dev/null
-          done)
+    now=$(xwininfo -root -tree | grep -E '"(xclock|xlogo|xeyes|Calculator|Notes)"' || true)
     [ -n "$now" ] && [ "$now" = "$before" ] && return 0
     before=$now
     sleep 0.25
   done
 }
 
-"$wine" "$owner" "Editor:40,40,420,300" "Mail:160,110,380,260" "Browser:300,70,460,340" \
-  "Terminal:420,260,360,240" "Notes:560,330,300,220" &
-owner_pid=$!
-"$wine" "$work/Quorvel.exe" &
+# A desktop's colour behind the windows, and real X11 programs' windows on
+# it, placed loosely as a desktop gathers them.
+xsetroot -solid '#3a6ea5'
+xclock -geometry 300x220+40+40 &
+pids+=($!)
+xlogo -geometry 260x240+200+120 &
+pids+=($!)
+xeyes +shape -geometry 320x200+380+60 &
+pids+=($!)
+xcalc -geometry +560+260 &
+pids+=($!)
+"$build/quorvel-test-window" --title Notes --geometry 360x260+120+380 >/dev/null &
+pids+=($!)
+
+"$work/quorvel" &
 quorvel_pid=$!
 
-for title in Editor Mail Browser Terminal Notes; do
-  wait_for "xdotool search --onlyvisible --name '^$title\$' >/dev/null" 300 ||
+for title in xclock xlogo xeyes Calculator Notes; do
+  wait_for "xwininfo -root -tree | grep -q '\"$title\"'" 300 ||
     { echo "run: the sample window $title did not appear" >&2; exit 1; }
 done
 wait_for '[ -n "$(icon_centre)" ]' 300 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
-sleep 0.5
+settle
 shot start
-menu t menu
+menu 3 t menu-right
 shot tiled
-menu c
+menu 1 Escape menu-left
+menu 3 c
 shot cascaded
-menu x
+menu 3 x
 wait_for '! kill -0 "$quorvel_pid" 2>/dev/null' 100 || echo "run: Quorvel did not end from its exit item" >&2
+rc=0
+wait "$quorvel_pid" || rc=$?
 quorvel_pid=
+[ "$rc" -eq 0 ] || echo "run: Quorvel ended with $rc" >&2
 
 echo "run: screenshots of the demonstration:"
 printf '  %s\n' "${shots[@]}"
