@@ -313,6 +313,7 @@ private:
         const ClientState s = x.StateOf(w);
         if (!s.exists || s.wmState == kIconicState) return;
         x.SendToRoot(w, x.WM_CHANGE_STATE, kIconicState);
+        x.AskWindowManager();
         x.WaitFor([&] { const ClientState now = x.StateOf(w); return !now.exists || now.wmState == kIconicState; },
                   kApplyBoundMs);
     }
@@ -324,6 +325,7 @@ private:
         if (s.wmState == kIconicState || s.hidden) Activate(w);
         x.SendToRoot(w, x.Ewmh()->_NET_WM_STATE, kNetWmStateAdd, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                      x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+        x.AskWindowManager();
         x.WaitFor(
             [&] {
                 const ClientState now = x.StateOf(w);
@@ -333,7 +335,9 @@ private:
     }
 
     // A minimized window comes back as it was (maximized if it was); a
-    // maximized one loses both maximized states.
+    // maximized one loses both maximized states. Each state change is
+    // confirmed twice: the window manager has finished the request (it
+    // changes the state before the geometry) and the state is the new one.
     void Restore(xcb_window_t w) {
         Connection& x = Connection::Get();
         const ClientState s = x.StateOf(w);
@@ -345,6 +349,7 @@ private:
         if (!s.maximizedVert && !s.maximizedHorz) return;
         x.SendToRoot(w, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
                      x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+        x.AskWindowManager();
         x.WaitFor(
             [&] {
                 const ClientState now = x.StateOf(w);
@@ -358,6 +363,7 @@ private:
     void Activate(xcb_window_t w) {
         Connection& x = Connection::Get();
         x.SendToRoot(w, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        x.AskWindowManager();
         x.WaitFor(
             [&] {
                 const ClientState now = x.StateOf(w);
