@@ -156,16 +156,16 @@ TEST_F(EditedSettingsTest, StartReadsAHandEditedFileAndExitRewritesItInPlace) {
     EXPECT_EQ(SettingsLines(), expected);
 }
 
-// The settings file cannot be written: exit shows the error box captioned
-// with the application's title, and quorvel stays in the tray; once the file
-// can be written, exit works. The tests run as root, whom no permission bit
+// The settings file cannot be written: exit shows the error box titled with
+// the program's name, and quorvel stays in the tray; once the file can be
+// written, exit works. The tests run as root, whom no permission bit
 // stops, so the file's place is taken by a folder, which nobody can write
 // as a file.
 TEST_F(QuorvelTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError) {
     fs::create_directory(Q().IniPath());
     ASSERT_TRUE(Q().Choose(Button::Right, "x"));
-    const Window box = Q().WaitForWindow(Q().ApplicationTitle());
-    ASSERT_TRUE(box) << "no error box titled " << Q().ApplicationTitle() << "; the program "
+    const Window box = Q().WaitForWindow("Quorvel");
+    ASSERT_TRUE(box) << "no error box titled with the program's name; the program "
                      << (Q().Running() ? "still runs" : "has ended");
     ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == box; })) << "the error box has not the focus";
     ASSERT_TRUE(PressKey("Return"));

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,13 +87,6 @@ int QuorvelSession::StartSecondCopy() {
         WaitForExit(second);
     }
     return code;
-}
-
-std::string QuorvelSession::ApplicationTitle() const {
-    std::string title = fs::path(ExeCopy()).filename().string();
-    title = title.substr(0, title.find('.'));
-    for (size_t i = 1; i < title.size(); i++) title[i] = static_cast<char>(std::tolower(title[i]));
-    return title;
 }
 
 bool QuorvelSession::Running() const { return ProcessAlive(pid_); }

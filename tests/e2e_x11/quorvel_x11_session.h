@@ -24,9 +24,6 @@ public:
     QuorvelSession& operator=(const QuorvelSession&) = delete;
 
     const std::string& Folder() const { return folder_; }
-    // The caption of its error boxes: the executable's file name up to its
-    // first full stop, every letter after the first in lower case.
-    std::string ApplicationTitle() const;
     std::string IniPath() const { return folder_ + "/Quorvel.ini"; }
     std::string ExeCopy() const { return folder_ + "/quorvel"; }
 
