@@ -61,7 +61,7 @@ fi
 part residency || exit 0
 echo "bench: X11 residency (${RESIDENT} s in the tray)" >&2
 # CPU time of a process in nanoseconds: every thread's time on a CPU.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+cpu_ns() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{s += $1} END {printf "%.0f", s}'; }
 # Side by side for the same minute: quorvel; the minimal tray program; the
 # minimal one with a 500 ms timer whose ticks do nothing; and the minimal one
 # whose ticks make the three reads of a hot-corner tick (the floor of any
@@ -72,11 +72,16 @@ cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {pri
 (cd "$work/m" && exec ./minimal_qt_tray tick) & tpid=$!
 "$X11/bench/launch_bench_x11" --wait-icons 4 || echo "bench: the icons did not all appear" >&2
 sleep 3
-xpid=$(cat "/tmp/.X${DISPLAY#:}-lock" 2>/dev/null | tr -d ' ' || true)
+# The X server serves them all: its CPU time is the display's share. It is
+# the display script's child, as this script is.
+xpid=$(pgrep -x -P "$PPID" Xvfb || true)
 declare -A c0 c1
 for p in $qpid $mpid $rpid $tpid $xpid; do c0[$p]=$(cpu_ns "$p"); done
 sleep "$RESIDENT"
 for p in $qpid $mpid $rpid $tpid $xpid; do c1[$p]=$(cpu_ns "$p"); done
+for p in $qpid $mpid $rpid $tpid; do
+  kill -0 "$p" 2>/dev/null || printf "CHECK\tpart\tX11 residency\tFAILED\tprocess %s ended early\n" "$p" >>"$out"
+done
 used() { [ -n "$1" ] && echo $((c1[$1] - c0[$1])) || echo 0; }
 kill -TERM $qpid $mpid $rpid $tpid 2>/dev/null || true
 wait $qpid $mpid $rpid $tpid 2>/dev/null || true

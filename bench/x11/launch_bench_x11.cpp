@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         const size_t eq = arg.rfind('=');
         Program p;
-        p.path = arg.substr(0, eq);
+        // Absolute: each starts in its own folder.
+        p.path = std::filesystem::absolute(arg.substr(0, eq)).string();
         p.name = eq == std::string::npos ? arg : arg.substr(eq + 1);
         programs.push_back(p);
     }
