@@ -6,7 +6,9 @@
 //       - the time from the fork to the program's icon docked in the tray
 //         host (an XEmbed window of its process in the tray host's tree);
 //       - its resident set (VmRSS) and proportional set (Pss) one second
-//         after that;
+//         after that, and the CPU time it has used by then (all threads):
+//         the work of starting, which a loaded machine does not stretch as
+//         it stretches the time to the icon;
 //     then ends it with SIGTERM, as the end of a desktop session does, and
 //     waits for it and its icon to go.
 //   launch_bench_x11 --wait-icons <count>
@@ -51,9 +53,22 @@ double ProcKiB(pid_t pid, const char* file, const std::string& key) {
     return -1;
 }
 
+// CPU time of a process so far, in milliseconds: every thread's time on a CPU.
+double CpuMs(pid_t pid) {
+    double ns = 0;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double t = 0;
+        if (in >> t) ns += t;
+    }
+    return ns / 1e6;
+}
+
 struct Program {
     std::string path, name;
-    std::vector<double> iconMs, rssKiB, pssKiB;
+    std::vector<double> iconMs, rssKiB, pssKiB, cpuMs;
 };
 
 bool Measure(Program& p, bool record) {
@@ -80,6 +95,7 @@ bool Measure(Program& p, bool record) {
     }
     usleep(1000 * 1000);
     const double rss = ProcKiB(pid, "status", "VmRSS"), pss = ProcKiB(pid, "smaps_rollup", "Pss");
+    const double cpu = CpuMs(pid);
     kill(pid, SIGTERM);
     const int code = WaitForExit(pid);
     WaitUntil([&] { return TrayIcons(pid).empty(); });
@@ -87,8 +103,9 @@ bool Measure(Program& p, bool record) {
         p.iconMs.push_back(docked);
         p.rssKiB.push_back(rss);
         p.pssKiB.push_back(pss);
-        std::printf("SAMPLE\t%s\t%.1f ms to the icon\t%.0f KiB resident\t%.0f KiB proportional\texit %d\n",
-                    p.name.c_str(), docked, rss, pss, code);
+        p.cpuMs.push_back(cpu);
+        std::printf("SAMPLE\t%s\t%.1f ms to the icon\t%.1f ms CPU\t%.0f KiB resident\t%.0f KiB proportional\texit %d\n",
+                    p.name.c_str(), docked, cpu, rss, pss, code);
         std::fflush(stdout);
     }
     return true;
@@ -129,6 +146,8 @@ int main(int argc, char** argv) {
     const Program& b = programs[1];
     std::printf("RESULT\tx11-startup\tstart-up to icon docked (X11)\t-\t%.1f\t%.1f\tms\t1.1\n", Median(a.iconMs),
                 Median(b.iconMs));
+    std::printf("RESULT\tx11-startup\t  CPU time of the start\t-\t%.1f\t%.1f\tms\t-\n", Median(a.cpuMs),
+                Median(b.cpuMs));
     std::printf("RESULT\tx11-memory\tresident set after start (X11)\t-\t%.0f\t%.0f\tKiB\t1.1\n", Median(a.rssKiB),
                 Median(b.rssKiB));
     std::printf("RESULT\tx11-memory\t  proportional set (Pss)\t-\t%.0f\t%.0f\tKiB\t-\n", Median(a.pssKiB),
