@@ -5,7 +5,7 @@
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
 .PHONY: all setup build build-linux build-asan build-windows build-windows64 build-x11 test test-linux test-asan \
-        test-windows test-fuzz test-x11 run run-windows bench fuzz clean
+        test-windows test-fuzz test-x11 test-x11-e2e run run-windows bench fuzz clean
 
 JOBS ?= $(shell nproc)
 CTEST_FLAGS = --output-on-failure -j $(JOBS)
@@ -38,7 +38,7 @@ build-x11: setup
 	@cmake --build build/linux-x11 -j $(JOBS)
 
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e
 	@echo "make test: all suites passed"
 
 test-linux:
@@ -60,6 +60,13 @@ test-x11:
 	@echo "== X11 platform services (openbox on a private Xvfb display)"
 	@scripts/with-openbox.sh sh -c 'cd build/linux-x11 && ctest --output-on-failure'
 
+# The native quorvel used as a person uses it, on openbox with a tray host
+# (tests/e2e_x11/README.md). The cases need the display to themselves.
+test-x11-e2e:
+	@echo "== end-to-end tests of the native quorvel (openbox and a tray host on a private Xvfb display)"
+	@scripts/with-openbox.sh build/linux-x11/e2e_x11_tests --gtest_color=no --quorvel=build/linux-x11/quorvel \
+	    --test-window=build/linux-x11/quorvel-test-window
+
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
 
@@ -69,7 +76,7 @@ run: build-x11
 run-windows: build-windows build-windows64
 	@scripts/run-windows.sh
 
-bench: build-windows64 build-linux
+bench: build-windows64 build-linux build-x11
 	@scripts/bench.sh
 
 fuzz: setup

@@ -4,7 +4,7 @@
 // reads the rectangle first and waits, as the services do, until the window
 // manager has applied it (it answers a question asked after the move); the
 // system commands send the same messages to the root window and wait for the
-// same states.
+// window manager's answer and the same states.
 #include "floor_x11.h"
 
 #include <xcb/randr.h>
@@ -231,6 +231,7 @@ bool AskWindowManager() {
 
 void Activate(xcb_window_t w) {
     SendToRoot(w, a.active, kPager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+    AskWindowManager();
     WaitFor([&] {
         const State s = StateOf(w);
         return !s.exists || (s.wm == kNormal && !s.hidden && s.mapped);
@@ -243,6 +244,7 @@ void Restore(xcb_window_t w) {
     if (s.wm == kIconic || s.hidden) return Activate(w);
     if (!s.maxV && !s.maxH) return;
     SendToRoot(w, a.netState, 0, a.maxVert, a.maxHorz, kPager);
+    AskWindowManager();
     WaitFor([&] {
         const State now = StateOf(w);
         return !now.exists || (!now.maxV && !now.maxH);
@@ -253,6 +255,7 @@ void Minimize(xcb_window_t w) {
     const State s = StateOf(w);
     if (!s.exists || s.wm == kIconic) return;
     SendToRoot(w, a.changeState, kIconic);
+    AskWindowManager();
     WaitFor([&] {
         const State now = StateOf(w);
         return !now.exists || now.wm == kIconic;
