@@ -57,7 +57,7 @@ test-windows:
 
 # The X11 services against a real window manager (openbox on a private Xvfb).
 test-x11:
-	@echo "== X11 platform services (openbox on a private Xvfb display)"
+	@echo "== Linux desktop edition: X11 services and Qt forms (openbox on a private Xvfb display)"
 	@scripts/with-openbox.sh sh -c 'cd build/linux-x11 && ctest --output-on-failure'
 
 # The native quorvel used as a person uses it, on openbox with a tray host
