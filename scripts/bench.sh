@@ -30,7 +30,8 @@
 #   BENCH_STARTS     timed starts per program  (default 7)
 #   BENCH_RESIDENT_SECONDS  residency window   (default 60)
 #   BENCH_PARTS      which parts run (default "tick commands startup residency size x11";
-#                    x11 runs commands, startup and residency of the Linux edition too)
+#                    x11 runs commands, startup and residency of the Linux edition too,
+#                    or all three when it stands alone: BENCH_PARTS=x11 is the Linux part only)
 #   WINEPREFIX       (default build/wineprefix-bench, apart from the tests')
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -131,14 +132,21 @@ echo "bench: building the benchmark programs" >&2
 configure() {  # preset, tree, extra arguments
   if [ -f "$2/CMakeCache.txt" ]; then cmake -S . -B "$2" >/dev/null; else cmake --preset "$1" -B "$2" "${@:3}" >/dev/null; fi
 }
-configure windows64 "$WIN64"
-cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
-configure windows "$WIN32"
-cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
+# Only what the chosen parts need (BENCH_PARTS=x11 builds no Windows tree).
+if part commands || part startup || part residency || part size; then
+  configure windows64 "$WIN64"
+  cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
+fi
+if part size; then
+  configure windows "$WIN32"
+  cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
+fi
 # The program's own code is measured in an optimized native build, not the
 # Debug tree.
-configure linux "$NATIVE" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$NATIVE" -j "$JOBS" --target native_bench >/dev/null
+if part tick; then
+  configure linux "$NATIVE" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$NATIVE" -j "$JOBS" --target native_bench >/dev/null
+fi
 
 mkdir -p "$WIN64/bench-run"
 results=$WIN64/bench-run/results.tsv

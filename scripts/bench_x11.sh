@@ -25,6 +25,8 @@ STARTS=${BENCH_STARTS:-7}
 RESIDENT=${BENCH_RESIDENT_SECONDS:-60}
 PARTS=" ${BENCH_PARTS:-tick commands startup residency size} "
 part() { [[ "$PARTS" == *" $1 "* ]]; }
+# "x11" alone (BENCH_PARTS=x11 make bench): all three parts here, nothing under Wine.
+if ! part commands && ! part startup && ! part residency; then PARTS=" commands startup residency "; fi
 out=$(readlink -f "$1")
 
 if [ "${2:-}" != --inside ]; then
