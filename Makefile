@@ -5,7 +5,7 @@
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
 .PHONY: all setup build build-linux build-asan build-windows build-windows64 build-x11 test test-linux test-asan \
-        test-windows test-fuzz test-x11 test-x11-e2e run run-windows bench fuzz clean
+        test-windows test-windows32 test-fuzz test-x11 test-x11-e2e run run-windows bench fuzz clean
 
 JOBS ?= $(shell nproc)
 CTEST_FLAGS = --output-on-failure -j $(JOBS)
@@ -54,6 +54,17 @@ test-windows:
 	@echo "== Windows-side and end-to-end tests (under Wine on a private Xvfb display)"
 	@scripts/with-display.sh sh -c 'cd build/windows64 && ctest --output-on-failure'
 	@echo "Windows-side tests ran under $$(/usr/lib/wine/wine64 --version) (64-bit build, private Xvfb display)"
+	@$(MAKE) --no-print-directory test-windows32
+
+# The shipped 32-bit build: its Windows-side tests, and the 64-bit end-to-end
+# driver against its Quorvel.exe. Skipped, saying so, where 32-bit Wine cannot run.
+test-windows32:
+	@if scripts/win32-ready.sh; then \
+	  echo "== Windows-side and end-to-end tests of the 32-bit build ($$(scripts/win32-ready.sh --how))"; \
+	  scripts/with-display.sh sh -c 'cd build/windows && ctest --output-on-failure'; \
+	else \
+	  echo "32-bit build not run: 32-bit Wine cannot start here (scripts/setup-wine32.sh says why)"; \
+	fi
 
 # The X11 services against a real window manager (openbox on a private Xvfb).
 test-x11:

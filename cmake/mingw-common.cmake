@@ -21,11 +21,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # A release executable carries no symbol table: more than half of the file.
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
-# Windows-side tests run through Wine on the display the test run provides
-# (scripts/with-display.sh). Only 64-bit Wine is used: it needs no 32-bit
-# support from the kernel.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  find_program(WINE64_PROGRAM NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  find_program(WINE64_PROGRAM NAMES wine64 REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64_PROGRAM})
-endif()
+# Windows-side tests run through 64-bit Wine on the display the test run
+# provides (scripts/with-display.sh). It starts a 32-bit program through the
+# 32-bit loader, which scripts/setup-wine32.sh installs (under qemu where the
+# kernel runs no 32-bit code); scripts/win32-ready.sh says whether it can.
+find_program(WINE64_PROGRAM NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(WINE64_PROGRAM NAMES wine64 REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64_PROGRAM})

@@ -1,5 +1,4 @@
-# Debian's mingw-w64 cross toolchain for 64-bit Windows. Machines whose kernel
-# runs no 32-bit code cannot start 32-bit Wine, so the Windows-side tests run
-# this build of the same sources under 64-bit Wine.
+# Debian's mingw-w64 cross toolchain for 64-bit Windows: the same sources under
+# 64-bit Wine, natively on every machine (the 32-bit build may be emulated).
 set(QUORVEL_MINGW_TRIPLE x86_64-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

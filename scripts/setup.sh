@@ -20,7 +20,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Then 32-bit Wine for the shipped 32-bit build (it says so where it cannot).
+[ ${#missing[@]} -eq 0 ] && exec "$(dirname "$0")/setup-wine32.sh"
 
 echo "setup: installing ${missing[*]}"
 sudo=
@@ -29,3 +30,4 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq >/dev/null
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "setup: done"
+exec "$(dirname "$0")/setup-wine32.sh"

@@ -41,6 +41,13 @@ trayer --edge bottom --align right --widthtype pixel --width 40 --heighttype pix
        --SetDockType false --SetPartialStrut false --transparent false >/dev/null 2>&1 &
 tray_pid=$!
 
+# Where 32-bit Wine runs, wineboot makes the prefix WoW64 (32-bit system
+# files beside the 64-bit ones) and the 32-bit build runs in it too; a prefix
+# made before 32-bit Wine was installed lacks them and is made anew.
+if [ -f "$WINEPREFIX/.quorvel-ready" ] && [ ! -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ] &&
+   "$here/scripts/win32-ready.sh"; then
+  rm -rf "$WINEPREFIX"
+fi
 if [ ! -f "$WINEPREFIX/.quorvel-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   wine=/usr/lib/wine/wine64

@@ -25,7 +25,10 @@ void Pump(DWORD ms) {
     }
 }
 
+DWORD waitScale = 1;
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    timeoutMs *= waitScale;
     const DWORD start = GetTickCount();
     for (;;) {
         Pump();
@@ -83,31 +86,38 @@ DWORD ProcessOf(HWND h) {
     return pid;
 }
 
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const std::function<bool(HWND)>* filter;
+    std::vector<HWND> found;
+};
+
+// Enumeration callbacks are named functions, not lambdas: they are stdcall,
+// which on 32-bit Windows differs from a lambda's calling convention.
+BOOL CALLBACK AddTopLevelWindow(HWND h, LPARAM p) {
+    auto* s = reinterpret_cast<WindowSearch*>(p);
+    if ((s->pid == 0 || ProcessOf(h) == s->pid) && (*s->filter)(h)) s->found.push_back(h);
+    return TRUE;
+}
+
+BOOL CALLBACK AddChildWindow(HWND h, LPARAM p) {
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> TopLevelWindows(DWORD pid, const std::function<bool(HWND)>& filter) {
-    struct Search {
-        DWORD pid;
-        const std::function<bool(HWND)>* filter;
-        std::vector<HWND> found;
-    } search{pid, &filter, {}};
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if ((s->pid == 0 || ProcessOf(h) == s->pid) && (*s->filter)(h)) s->found.push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{pid, &filter, {}};
+    EnumWindows(AddTopLevelWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 std::vector<HWND> ChildWindows(HWND parent) {
     std::vector<HWND> found;
-    EnumChildWindows(
-        parent,
-        [](HWND h, LPARAM p) -> BOOL {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(parent, AddChildWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -15,12 +15,18 @@ namespace e2e {
 // Every wait is bounded by this unless a case says otherwise.
 constexpr DWORD kWaitMs = 10000;
 
+// How many times longer every bounded wait may last: more than 1 for a
+// program under test that runs emulated (--wait-scale=N). A case that passes
+// waits no longer than its condition takes; only the bounds grow.
+extern DWORD waitScale;
+
 // Handles the driver's own window messages for a while. Quorvel sends its
 // system commands synchronously, so the driver's windows must keep answering
 // whenever the driver waits.
 void Pump(DWORD ms = 0);
 
-// Pumps until the condition holds or the time is up; returns the condition.
+// Pumps until the condition holds or the time (times waitScale) is up;
+// returns the condition.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs);
 
 // Waits for a process to end, pumping meanwhile; true when it ended.

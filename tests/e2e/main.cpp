@@ -1,8 +1,9 @@
 // The end-to-end driver's entry: GoogleTest's flags, then where the program
 // under test and the window-owner helper are.
-//   e2e_tests.exe --quorvel=PATH --owner=PATH [gtest flags]
+//   e2e_tests.exe --quorvel=PATH --owner=PATH [--wait-scale=N] [gtest flags]
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--quorvel=", 0) == 0) e2e::QuorvelSession::exePath = e2e::DosPath(arg.substr(10));
         else if (arg.rfind("--owner=", 0) == 0) e2e::ForeignWindows::ownerPath = e2e::DosPath(arg.substr(8));
+        else if (arg.rfind("--wait-scale=", 0) == 0 && std::atoi(arg.c_str() + 13) >= 1)
+            e2e::waitScale = static_cast<DWORD>(std::atoi(arg.c_str() + 13));
         else {
             std::fprintf(stderr, "e2e_tests: unknown argument %s\n", argv[i]);
             return 2;

@@ -513,20 +513,21 @@ INSTANTIATE_TEST_SUITE_P(Items, MenuKeys,
 
 // --- message boxes ------------------------------------------------------------------------------
 
+// A named function, not a lambda: an enumeration callback is stdcall, which
+// on 32-bit Windows differs from a lambda's calling convention.
+BOOL CALLBACK FindShownMessageBox(::HWND h, LPARAM found) {
+    wchar_t cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    if (IsWindowVisible(h) && std::wstring(cls) == L"#32770") *reinterpret_cast<::HWND*>(found) = h;
+    return TRUE;
+}
+
 TEST_F(Win32FormsTest, MessageBoxShowsJapaneseTextOwnedByTheApplicationWindow) {
     std::wstring caption, text;
     ::HWND owner = nullptr;
     Backend32().PostCall([&] {
         ::HWND box = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](::HWND h, LPARAM found) {
-                wchar_t cls[16] = {};
-                GetClassNameW(h, cls, 16);
-                if (IsWindowVisible(h) && std::wstring(cls) == L"#32770") *reinterpret_cast<::HWND*>(found) = h;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&box));
+        EnumThreadWindows(GetCurrentThreadId(), FindShownMessageBox, reinterpret_cast<LPARAM>(&box));
         if (!box) return;
         caption = TextOf(box);
         text = TextOf(GetDlgItem(box, 0xFFFF));
