@@ -18,8 +18,10 @@
 #                 and a minimal Qt tray program (scripts/bench_x11.sh)
 #
 # Windows programs run as the 64-bit build under 64-bit Wine on a private
-# Xvfb display (scripts/with-display.sh): this machine's kernel runs no 32-bit
-# code. The 32-bit build is built for its file size only.
+# Xvfb display (scripts/with-display.sh). Where 32-bit Wine runs
+# (scripts/win32-ready.sh), the shipped 32-bit build's start-up and memory are
+# measured beside them, marked as emulated when qemu runs it: no target
+# applies to an emulated figure.
 #
 # Environment (all optional):
 #   BENCH_WIN64_DIR  64-bit build tree         (default build/windows64)
@@ -76,8 +78,24 @@ if [ "${1:-}" = "--inside" ]; then
   if part startup; then
     echo "bench: start-up and memory ($STARTS starts each)" >&2
     $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q/Quorvel.exe")=Quorvel" \
-      "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" >>"$out" 2>"$work/launch_bench.log" ||
+      "$(winpath "$work/m/minimal_tray.exe")=MinimalTray" 2>"$work/launch_bench.log" |
+      awk -F'\t' -v OFS='\t' '$1 == "RESULT" { $4 = "64-bit" } { print }' >>"$out" ||
       printf "CHECK\tpart\tstartup\tFAILED\tsee %s\n" "$work/launch_bench.log" >>"$out"
+    if "$here/scripts/win32-ready.sh"; then
+      how=$("$here/scripts/win32-ready.sh" --how)
+      case $how in emulated*) label="32-bit emulated" ;; *) label="32-bit" ;; esac
+      echo "bench: start-up and memory of the 32-bit build ($how, $STARTS starts each)" >&2
+      rm -rf "$work/q32" "$work/m32"
+      mkdir -p "$work/q32" "$work/m32"
+      cp "$WIN32/Quorvel.exe" "$work/q32/"
+      cp "$WIN32/bench/minimal_tray.exe" "$work/m32/"
+      # The same 64-bit measuring program; only the two programs are 32-bit.
+      # Their rows carry no target: emulation, not the program, sets the pace.
+      $WINE "$WIN64/bench/launch_bench.exe" "$STARTS" "$(winpath "$work/q32/Quorvel.exe")=Quorvel" \
+        "$(winpath "$work/m32/minimal_tray.exe")=MinimalTray" 2>"$work/launch_bench32.log" |
+        awk -F'\t' -v OFS='\t' -v label="$label" '$1 == "RESULT" { $4 = label; $8 = "-" } { print }' >>"$out" ||
+        printf "CHECK\tpart\tstartup (32-bit)\tFAILED\tsee %s\n" "$work/launch_bench32.log" >>"$out"
+    fi
   fi
 
   part residency || exit 0
@@ -190,6 +208,11 @@ fi
   printf "Quorvel benchmarks: %s, %s CPUs, %s, 64-bit build under %s (Xvfb)\n" \
     "$(date -u +%Y-%m-%d)" "$(nproc)" "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
     "$($WINE --version)"
+  if scripts/win32-ready.sh; then
+    echo "32-bit build: start-up and memory only, $(scripts/win32-ready.sh --how) (no target: emulated figures are no measure of the program)"
+  else
+    echo "32-bit build: file size only (32-bit Wine cannot start here)"
+  fi
   awk -F'\t' '
     function fmt(v, unit) {
       if (v == "-") return "-"

@@ -11,17 +11,19 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-# The shipped Quorvel.exe is the 32-bit one; prefer it whenever this machine
-# can run 32-bit Wine at all (its loader is a 32-bit Linux program).
-if /usr/lib/wine/wine --version >/dev/null 2>&1 && [ -f "$here/build/windows/Quorvel.exe" ]; then
-  wine=/usr/lib/wine/wine
+# The shipped Quorvel.exe is the 32-bit one: it runs whenever this machine can
+# run 32-bit Wine (scripts/setup-wine32.sh sets that up, emulated where the
+# kernel runs no 32-bit code). 64-bit Wine starts either build.
+wine=/usr/lib/wine/wine64
+if "$here/scripts/win32-ready.sh" && [ -f "$here/build/windows/Quorvel.exe" ]; then
   exe=$here/build/windows/Quorvel.exe
+  [ "${1:-}" = "--demo-inside" ] ||
+    echo "run: using the shipped 32-bit build, $exe ($("$here/scripts/win32-ready.sh" --how))"
 else
-  wine=/usr/lib/wine/wine64
   exe=$here/build/windows64/Quorvel.exe
   if [ "${1:-}" != "--demo-inside" ]; then
     echo "run: using the 64-bit build of the same sources, $exe:"
-    echo "run: 32-bit Wine cannot start here (the kernel runs no 32-bit code)."
+    echo "run: 32-bit Wine cannot start here (make setup says why)."
   fi
 fi
 [ -f "$exe" ] || { echo "run: $exe is missing; run 'make run-windows' to build it first" >&2; exit 1; }
@@ -31,6 +33,12 @@ if [ "${1:-}" != "--demo-inside" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/nu
   # running in the tests' prefix would meet their windows and hold the
   # single-instance mutex they need.
   export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-run}
+  # A prefix made before 32-bit Wine was installed has no 32-bit system files.
+  if [ "$exe" = "$here/build/windows/Quorvel.exe" ] && [ -f "$WINEPREFIX/system.reg" ] &&
+     [ ! -e "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+    echo "run: $WINEPREFIX has no 32-bit part; making it anew"
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "run: preparing the Wine prefix $WINEPREFIX (once)"
     "$wine" wineboot -i >/dev/null 2>&1 || true

@@ -21,7 +21,7 @@ cannot() {
   exit 0
 }
 
-[ "${QUORVEL_WIN32:-1}" != 0 ] || exit 0
+[ "${QUORVEL_WIN32:-1}" != 0 ] || { echo "setup: 32-bit Wine not set up (QUORVEL_WIN32=0); the Windows tests run the 64-bit build only"; exit 0; }
 
 sudo=
 if [ "$(id -u)" -ne 0 ]; then
