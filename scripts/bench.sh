@@ -155,7 +155,7 @@ if part commands || part startup || part residency || part size; then
   configure windows64 "$WIN64"
   cmake --build "$WIN64" -j "$JOBS" --target Quorvel bench_programs >/dev/null
 fi
-if part size; then
+if part size || part startup; then
   configure windows "$WIN32"
   cmake --build "$WIN32" -j "$JOBS" --target Quorvel minimal_tray >/dev/null
 fi
@@ -208,7 +208,8 @@ fi
   printf "Quorvel benchmarks: %s, %s CPUs, %s, 64-bit build under %s (Xvfb)\n" \
     "$(date -u +%Y-%m-%d)" "$(nproc)" "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')" \
     "$($WINE --version)"
-  if scripts/win32-ready.sh; then
+  if ! part startup && ! part size; then :
+  elif scripts/win32-ready.sh; then
     echo "32-bit build: start-up and memory only, $(scripts/win32-ready.sh --how) (no target: emulated figures are no measure of the program)"
   else
     echo "32-bit build: file size only (32-bit Wine cannot start here)"
