@@ -169,6 +169,36 @@ TEST_F(FormsTest, ShownWindowLiesWhereTheFrameworkPutsIt) {
     EXPECT_EQ(FrameOnScreen(window).topLeft(), origin + QPoint(300, 200));
 }
 
+// Minimized from outside (the hot corner, minimize-all: an ICCCM iconify
+// request, as the platform services send it), a dialog brought forward by
+// its menu item comes back.
+TEST_F(FormsTest, BringingForwardRestoresAMinimizedDialog) {
+    auto* dialog = MakeForm<TestDialog>();
+    dialog->Show();
+    QWidget* window = WindowOf(*dialog);
+    // Iconify asks are for windows in the normal state: once it is up and active.
+    ASSERT_TRUE(RunUntil([&] { return window->isActiveWindow() && !FrameOnScreen(window).isNull(); }));
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "WM_CHANGE_STATE";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    xcb_client_message_event_t iconify{};
+    iconify.response_type = XCB_CLIENT_MESSAGE;
+    iconify.format = 32;
+    iconify.window = static_cast<xcb_window_t>(window->winId());
+    iconify.type = atom->atom;
+    iconify.data.data32[0] = 3;  // IconicState
+    std::free(atom);
+    xcb_send_event(c, 0, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&iconify));
+    xcb_flush(c);
+    ASSERT_TRUE(RunUntil([&] { return window->isMinimized(); }));
+
+    dialog->BringToFront();
+    EXPECT_TRUE(RunUntil([&] { return !window->isMinimized() && window->isActiveWindow(); }));
+}
+
 // --- keys --------------------------------------------------------------------------------
 
 TEST_F(FormsTest, ModalDialogEndsByItsKeys) {

@@ -150,6 +150,10 @@ qv::HWND QtBackend::CreateApplicationWindow(TApplication& app) {
     // Height from its very first opening.
     PostCall([this] {
         if (!Application) return;
+        std::vector<const TForm*> unshown;
+        for (TForm* f : Application->Forms())
+            if (!f->NativeHandle) unshown.push_back(f);
+        LearnFrames(unshown);
         for (TForm* f : Application->Forms()) SizeForDisplay(*f);
     });
     return reinterpret_cast<qv::HWND>(static_cast<std::uintptr_t>(id));

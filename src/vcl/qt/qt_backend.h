@@ -199,7 +199,7 @@ private:
     void RethrowDeferred();
     bool TakeQuit();
     bool MoveInRadioGroup(TRadioGroup& group, int from, int step);
-    Frame ProbeFrame(Qt::WindowFlags flags, bool sizeable);
+    void LearnFrames(const std::vector<const TForm*>& forms);
 
     // Controls.
     void PlaceControl(TControl& control);
@@ -223,6 +223,7 @@ private:
     struct SizedForDisplay {
         int designClientWidth, designClientHeight;
         int width, height;
+        Frame frame;
     };
     std::map<const TForm*, SizedForDisplay> sizedForDisplay_;
     std::map<int, Frame> frames_;  // by window flags

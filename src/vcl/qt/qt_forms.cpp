@@ -174,50 +174,70 @@ Qt::WindowFlags FlagsFor(const TForm& form) {
     return flags;
 }
 
-// A window of these flags is made, never shown, and the window manager is
-// asked what frame it would give it. Without a window manager that answers
-// (none at all, or one without EWMH) there is no frame to know of: zero
-// until a shown window says otherwise.
-Frame QtBackend::ProbeFrame(Qt::WindowFlags flags, bool sizeable) {
-    const int key = static_cast<int>(flags) ^ (sizeable ? 0x40000000 : 0);
-    auto known = frames_.find(key);
-    if (known != frames_.end()) return known->second;
-    Qt();
-    Frame frame;
+namespace {
+
+int FrameKey(const TForm& form) { return static_cast<int>(FlagsFor(form)) ^ (Sizeable(form) ? 0x40000000 : 0); }
+
+}  // namespace
+
+// For every border style not known yet, a window of it is made, never
+// shown, and the window manager is asked what frame it would give it; all
+// are asked at once and then waited for. Without a window manager that
+// answers (none at all, or one without EWMH) there is no frame to know of:
+// zero until a shown window says otherwise.
+void QtBackend::LearnFrames(const std::vector<const TForm*>& forms) {
+    std::map<int, std::unique_ptr<QWidget>> probes;
+    for (const TForm* form : forms) {
+        const int key = FrameKey(*form);
+        if (frames_.count(key) || probes.count(key)) continue;
+        Qt();
+        auto probe = std::make_unique<QWidget>(nullptr, FlagsFor(*form));
+        if (!Sizeable(*form)) probe->setFixedSize(100, 100);
+        probe->winId();
+        probes.emplace(key, std::move(probe));
+    }
+    if (probes.empty()) return;
     xcb_connection_t* c = XConnection();
-    if (c) {
-        QWidget probe(nullptr, flags);
-        if (!sizeable) probe.setFixedSize(100, 100);
-        const auto window = static_cast<xcb_window_t>(probe.winId());
-        SetFrameHints(probe.winId(), flags, sizeable);
-        const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-        const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!c) {
+        for (auto& [key, probe] : probes) frames_[key] = Frame{};
+        return;
+    }
+    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    for (auto& [key, probe] : probes) {
+        SetFrameHints(probe->winId(), probe->windowFlags(), probe->minimumSize() != probe->maximumSize());
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
-        event.window = window;
+        event.window = static_cast<xcb_window_t>(probe->winId());
         event.type = request;
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
-        // The window manager answers within a few milliseconds; one that
-        // does not know the request never does.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto got = FrameExtents(c, window, extents)) {
-                frame = *got;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
     }
-    frames_[key] = frame;
-    return frame;
+    xcb_flush(c);
+    // The window manager answers within a few milliseconds; one that does
+    // not know the request never does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!probes.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (auto it = probes.begin(); it != probes.end();) {
+            if (auto got = FrameExtents(c, static_cast<xcb_window_t>(it->second->winId()), extents)) {
+                frames_[it->first] = *got;
+                it = probes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!probes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& [key, probe] : probes) frames_[key] = Frame{};
 }
 
-Frame QtBackend::FrameFor(const TForm& form) { return ProbeFrame(FlagsFor(form), Sizeable(form)); }
+Frame QtBackend::FrameFor(const TForm& form) {
+    const int key = FrameKey(form);
+    if (!frames_.count(key)) LearnFrames({&form});
+    return frames_[key];
+}
 
 // --- fonts and colours ------------------------------------------------------------------
 
@@ -370,13 +390,17 @@ void QtBackend::CreateFormWindow(TForm& form) {
 
 void QtBackend::SizeForDisplay(TForm& form) {
     if (form.NativeHandle) return;
+    if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end()) {
+        if (form.Width == sized->second.width && form.Height == sized->second.height) return;
+        sizedForDisplay_.erase(sized);  // changed by code since: a design of its own
+    }
     const int designClientWidth = form.ClientWidth;
     const int designClientHeight = form.ClientHeight;
     const Frame frame = FrameFor(form);
     const int width = Scale(designClientWidth) + frame.Width();
     const int height = Scale(designClientHeight) + frame.Height();
+    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, width, height, frame};
     form.NotifyBounds(form.Left, form.Top, width, height);
-    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, width, height};
 }
 
 void QtBackend::DestroyFormWindow(TForm& form) {
@@ -449,6 +473,9 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
 void QtBackend::BringFormToFront(TForm& form) {
     FormWindow* fw = FindForm(form);
     if (!fw) return;
+    // A dialog minimized by the hot corner or by minimize-all has no button
+    // to bring it back by: being brought forward restores it.
+    if (fw->widget->isMinimized()) fw->widget->setWindowState(fw->widget->windowState() & ~::Qt::WindowMinimized);
     fw->widget->raise();
     fw->widget->activateWindow();
 }
@@ -457,9 +484,16 @@ void QtBackend::EnableFormWindow(TForm& form, bool enabled) {
     if (FormWindow* fw = FindForm(form)) fw->widget->setEnabled(enabled);
 }
 
+// A form's window knows its frame. Until the window exists the design is
+// all there is: no frame (the design's client area is the whole size), and
+// once sized for the display, the frame it was sized with. So nothing is
+// asked of the window manager while the forms are being made.
 FrameExtent QtBackend::NonClientExtent(const TForm& form) {
-    auto it = form.NativeHandle ? forms_.find(form.NativeHandle) : forms_.end();
-    const Frame frame = it != forms_.end() ? it->second.frame : FrameFor(form);
+    Frame frame;
+    if (auto it = form.NativeHandle ? forms_.find(form.NativeHandle) : forms_.end(); it != forms_.end())
+        frame = it->second.frame;
+    else if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end())
+        frame = sized->second.frame;
     return FrameExtent{frame.Width(), frame.Height()};
 }
 
