@@ -199,6 +199,29 @@ TEST_F(FormsTest, BringingForwardRestoresAMinimizedDialog) {
     EXPECT_TRUE(RunUntil([&] { return !window->isMinimized() && window->isActiveWindow(); }));
 }
 
+// The about picture: its size is known at once (the dialog is sized by it),
+// its pixels are drawn at the control's size.
+TEST_F(FormsTest, PictureIsSizedAtOnceAndDrawnWhenShown) {
+    auto* dialog = MakeForm<TestDialog>();
+    auto* image = Place(dialog, new TImage(dialog), "Image2", 0, 0, 10, 10);
+    image->AutoSize = true;
+    image->Picture()->Bitmap()->LoadFromResourceName("ABOUTPICTURE");
+    image->PictureChanged();
+    EXPECT_EQ(image->Width.Get(), 320);
+    EXPECT_EQ(image->Height.Get(), 120);
+    dialog->Show();
+    QWidget* widget = WidgetOf(*image);
+    ASSERT_TRUE(RunUntil([&] { return widget->isVisible(); }));
+    EXPECT_EQ(widget->size(), QSize(320, 120));
+    const QImage drawn = widget->grab().toImage();
+    // Drawn: the picture's colours, not the window's plain face.
+    const QColor face = WindowOf(*dialog)->palette().color(QPalette::Window);
+    int unlike = 0;
+    for (int x = 0; x < drawn.width(); x += 16)
+        for (int y = 0; y < drawn.height(); y += 16) unlike += drawn.pixelColor(x, y) != face;
+    EXPECT_GT(unlike, 40);
+}
+
 // --- keys --------------------------------------------------------------------------------
 
 TEST_F(FormsTest, ModalDialogEndsByItsKeys) {

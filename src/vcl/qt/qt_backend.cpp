@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -131,6 +132,7 @@ void QtBackend::ApplicationDestroyed(TApplication&) {
     for (auto& [id, timer] : timers_) delete timer;
     timers_.clear();
     quitPending_ = false;
+    formsSized_ = false;
     sizedForDisplay_.clear();
 }
 
@@ -144,18 +146,10 @@ qv::HWND QtBackend::CreateApplicationWindow(TApplication& app) {
     if (LoadApplicationIcon()) appWindow_->setWindowIcon(*icon_);
     const WId id = appWindow_->winId();
     // A form's window (and its controls) is made at its first showing, so a
-    // program resting in the tray holds no dialog windows. When the loop
-    // starts, every form is given the size its window will have on this
-    // display: the placement of a dialog near the tray relies on Width and
-    // Height from its very first opening.
-    PostCall([this] {
-        if (!Application) return;
-        std::vector<const TForm*> unshown;
-        for (TForm* f : Application->Forms())
-            if (!f->NativeHandle) unshown.push_back(f);
-        LearnFrames(unshown);
-        for (TForm* f : Application->Forms()) SizeForDisplay(*f);
-    });
+    // program resting in the tray holds no dialog windows. The forms are
+    // given the size their windows will have on this display before the
+    // first menu opens (TrackPopupMenu): the placement of a dialog near the
+    // tray relies on Width and Height from its very first opening.
     return reinterpret_cast<qv::HWND>(static_cast<std::uintptr_t>(id));
 }
 
@@ -296,6 +290,7 @@ bool QtBackend::MoveInRadioGroup(TRadioGroup& group, int from, int step) {
 
 TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
     Qt();
+    SizeFormsForDisplay();
     QMenu popup;
     std::vector<TMenuItem*> commands;  // an action's data i is commands[i]
     TMenuItem* items = menu.Items();
@@ -385,17 +380,21 @@ int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::stri
 
 bool QtBackend::LoadBitmapResource(TBitmap& bitmap, const std::string& name) {
     // The same picture files as the Windows build's BITMAP resources, under
-    // their resource names.
-    auto image = std::make_unique<QImage>(QStringLiteral(":/quorvel/") + ToQt(name), "BMP");
-    if (image->isNull()) return false;
-    bitmap.Width = image->width();
-    bitmap.Height = image->height();
-    bitmap.NativeImage = image.release();
+    // their resource names. Only the size is read now: the about picture is
+    // decoded when the about dialog is first drawn, not at every start.
+    auto picture = std::make_unique<Picture>();
+    picture->path = QStringLiteral(":/quorvel/") + ToQt(name);
+    QImageReader reader(picture->path, "BMP");
+    const QSize size = reader.size();
+    if (!size.isValid()) return false;
+    bitmap.Width = size.width();
+    bitmap.Height = size.height();
+    bitmap.NativeImage = picture.release();
     return true;
 }
 
 void QtBackend::ReleaseBitmap(TBitmap& bitmap) {
-    delete static_cast<QImage*>(bitmap.NativeImage);
+    delete static_cast<Picture*>(bitmap.NativeImage);
     bitmap.NativeImage = nullptr;
 }
 

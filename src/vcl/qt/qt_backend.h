@@ -7,6 +7,7 @@
 // src/vcl/qt and its tests includes a Qt header.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -77,6 +78,21 @@ struct FormWindow {
     // Set while the backend itself moves the window, so the move is not
     // reported back as someone else's.
     bool placing = false;
+    // The dialog font and the frame are given at the first showing (or when
+    // controls are placed in the window), not to the never shown main form.
+    bool fontApplied = false;
+    bool frameKnown = false;
+};
+
+// A picture from the executable's resources: its size is read at once, the
+// pixels when it is first drawn.
+struct Picture {
+    QString path;
+    QImage image;
+    const QImage& Pixels() {
+        if (image.isNull()) image.load(path, "BMP");
+        return image;
+    }
 };
 
 // A native control and the framework control it shows. A radio group has one
@@ -147,6 +163,11 @@ public:
     // that placing a dialog by Width and Height is right before its first
     // showing.
     void SizeForDisplay(TForm& form);
+    // SizeForDisplay for every form without a window, once: before the first
+    // menu opens (the dialogs open from the menus), off the start's path.
+    void SizeFormsForDisplay();
+    // The font and the frame a window needs once it is to be seen.
+    void PrepareForShowing(FormWindow& fw);
     // Puts the window where the framework has it (Left, Top: the frame's
     // top-left corner) at its design size.
     void PlaceFormWindow(FormWindow& fw);
@@ -232,6 +253,7 @@ private:
     std::unique_ptr<QObject> caller_;  // receives the posted calls
     std::deque<std::function<void()>> early_;  // posted before Qt was needed
     bool quitPending_ = false;
+    bool formsSized_ = false;
     std::exception_ptr deferred_;
     int pushing_ = 0;
     int dpiOverride_ = 0;

@@ -42,9 +42,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         TBitmap* bitmap = image_->Picture()->Bitmap();
-        if (auto* picture = static_cast<const QImage*>(bitmap->NativeImage)) {
+        if (auto* picture = static_cast<Picture*>(bitmap->NativeImage)) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(rect(), *picture);
+            painter.drawImage(rect(), picture->Pixels());
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
@@ -85,6 +85,13 @@ void QtBackend::Unlink(QWidget* widget) {
 void QtBackend::CreateControl(TControl& control) {
     QWidget* parent = ContainerOf(control);
     if (!parent || control.HandleAllocated()) return;
+    // Laid out in the form's font: a control placed later on a window made
+    // without one brings it.
+    if (TForm* form = control.ParentForm())
+        if (FormWindow* fw = FindForm(*form); fw && !fw->fontApplied) {
+            fw->widget->setFont(FontFor(*form));
+            fw->fontApplied = true;
+        }
     const QString caption = ToQt(control.Caption.Get());
     QWidget* widget = nullptr;
     switch (control.Kind()) {

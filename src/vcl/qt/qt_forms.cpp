@@ -364,7 +364,6 @@ void QtBackend::CreateFormWindow(TForm& form) {
     auto* widget = new FormWidget(*this, form, FlagsFor(form));
     widget->setWindowTitle(ToQt(form.Caption.Get()));
     if (icon_) widget->setWindowIcon(*icon_);
-    widget->setFont(FontFor(form));
     ApplyColors(widget, form);
     const QSize client(std::max(1, Scale(designClientWidth)), std::max(1, Scale(designClientHeight)));
     // A window without a sizing border cannot be resized by the user.
@@ -380,8 +379,12 @@ void QtBackend::CreateFormWindow(TForm& form) {
     fw.widget = widget;
     fw.designClientWidth = designClientWidth;
     fw.designClientHeight = designClientHeight;
-    fw.frame = FrameFor(form);
     form.NativeHandle = handle;
+    // The hidden main form is never shown: its window goes without the
+    // dialog font and the frame, which cost the start a font lookup and a
+    // question to the window manager. A form with controls is made to be
+    // shown, and its controls are laid out in its font.
+    if (frames_.count(FrameKey(form)) || !form.Controls().empty()) PrepareForShowing(fw);
 
     const int left = form.Left, top = form.Top;
     form.NotifyBounds(left, top, client.width() + fw.frame.Width(), client.height() + fw.frame.Height());
@@ -457,10 +460,35 @@ void QtBackend::UpdateFormWindow(TForm& form, TControlChange what) {
     else if (what == TControlChange::Bounds) PlaceFormWindow(*fw);
 }
 
+void QtBackend::PrepareForShowing(FormWindow& fw) {
+    if (!fw.fontApplied) {
+        fw.widget->setFont(FontFor(*fw.form));
+        fw.fontApplied = true;
+    }
+    if (!fw.frameKnown) {
+        fw.frame = FrameFor(*fw.form);
+        fw.frameKnown = true;
+        const QSize client = fw.widget->size();
+        fw.form->NotifyBounds(fw.form->Left, fw.form->Top, client.width() + fw.frame.Width(),
+                              client.height() + fw.frame.Height());
+    }
+}
+
+void QtBackend::SizeFormsForDisplay() {
+    if (formsSized_ || !Application) return;
+    formsSized_ = true;
+    std::vector<const TForm*> unshown;
+    for (TForm* f : Application->Forms())
+        if (!f->NativeHandle) unshown.push_back(f);
+    LearnFrames(unshown);
+    for (TForm* f : Application->Forms()) SizeForDisplay(*f);
+}
+
 void QtBackend::ShowFormWindow(TForm& form, bool visible) {
     FormWindow* fw = FindForm(form);
     if (!fw) return;
     if (visible) {
+        PrepareForShowing(*fw);
         // Where the framework has it, even if the window manager moved it
         // while it was hidden.
         PlaceFormWindow(*fw);
