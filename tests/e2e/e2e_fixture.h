@@ -14,6 +14,7 @@
 
 #include "e2e/desktop_driver.h"
 #include "e2e/expected_layout.h"
+#include "e2e/expected_outcomes.h"
 #include "e2e/quorvel_session.h"
 
 namespace e2e {
@@ -183,27 +184,10 @@ protected:
     }
 
     // Settings file lines, without the line ends.
-    std::vector<std::string> SettingsLines() {
-        std::vector<std::string> lines;
-        const std::string text = Q().SettingsFile();
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(at, end - at);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            at = end + 1;
-        }
-        return lines;
-    }
+    std::vector<std::string> SettingsLines() { return LinesOf(Q().SettingsFile()); }
 
     // The value of a key in the settings file after exit ("" when absent).
-    std::string Setting(const std::string& key) {
-        for (const std::string& line : SettingsLines())
-            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-        return "";
-    }
+    std::string Setting(const std::string& key) { return ValueOf(SettingsLines(), key); }
 
     int iconsBefore_ = 0;
 

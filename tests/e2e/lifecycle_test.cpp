@@ -10,11 +10,6 @@ namespace {
 const WindowPlan kDN{Owner::Driver, State::Normal};
 const WindowPlan kON{Owner::Other, State::Normal};
 
-const std::vector<std::string> kFirstRunSettings = {
-    "[PARAM]",  "WIDTH=0", "HEIGHT=0", "PARAM1=0", "PARAM2=0",    "PARAM3=0",    "PARAMC=0",   "LEFT=1",
-    "TOP=0",    "FLAG0=1", "FLAG1=0",  "FLAG2=0",  "FLAG3=0",     "OFFSET_X=70", "OFFSET_Y=50",
-};
-
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;

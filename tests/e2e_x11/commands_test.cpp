@@ -8,24 +8,8 @@ namespace x11e2e {
 namespace {
 
 using S = State;
-
-enum class Expect { Closed, Open, Minimized, Restored };
-
-// Which windows a bulk command leaves in which state. topmost is the highest
-// target in the stack when the command ran.
-enum class Rule { CloseAll, CloseAllButTop, CloseShown, CloseMinimized, MinimizeAll, RestoreAll };
-
-Expect Outcome(Rule rule, State before, bool topmost) {
-    switch (rule) {
-    case Rule::CloseAll: return Expect::Closed;
-    case Rule::CloseAllButTop: return topmost ? Expect::Open : Expect::Closed;
-    case Rule::CloseShown: return before == S::Minimized ? Expect::Open : Expect::Closed;
-    case Rule::CloseMinimized: return before == S::Minimized ? Expect::Closed : Expect::Open;
-    case Rule::MinimizeAll: return Expect::Minimized;
-    case Rule::RestoreAll: return Expect::Restored;
-    }
-    return Expect::Open;
-}
+using e2e::Expect;
+using e2e::Rule;
 
 bool Holds(Window w, Expect e) {
     switch (e) {
@@ -58,7 +42,7 @@ TEST_P(BulkCommandTest, ActsOnEveryTarget) {
 
     std::vector<Expect> expected;
     for (size_t i = 0; i < windows.size(); i++)
-        expected.push_back(Outcome(c.rule, c.windows[i], windows[i] == order.back()));
+        expected.push_back(e2e::Outcome(c.rule, c.windows[i] == S::Minimized, windows[i] == order.back()));
     auto allHold = [&] {
         for (size_t i = 0; i < windows.size(); i++)
             if (!Holds(windows[i], expected[i])) return false;

@@ -12,12 +12,8 @@ namespace x11e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::kFirstRunSettings;
 
-
-const std::vector<std::string> kFirstRunSettings = {
-    "[PARAM]",  "WIDTH=0", "HEIGHT=0", "PARAM1=0", "PARAM2=0",    "PARAM3=0",    "PARAMC=0",   "LEFT=1",
-    "TOP=0",    "FLAG0=1", "FLAG1=0",  "FLAG2=0",  "FLAG3=0",     "OFFSET_X=70", "OFFSET_Y=50",
-};
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/expected_layout.h"
+#include "e2e/expected_outcomes.h"
 #include "e2e_x11/quorvel_x11_session.h"
 #include "e2e_x11/x11_driver.h"
 
@@ -204,27 +205,10 @@ protected:
     }
 
     // Settings file lines, without the line ends.
-    std::vector<std::string> SettingsLines() {
-        std::vector<std::string> lines;
-        const std::string text = Q().SettingsFile();
-        size_t at = 0;
-        while (at < text.size()) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(at, end - at);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            at = end + 1;
-        }
-        return lines;
-    }
+    std::vector<std::string> SettingsLines() { return e2e::LinesOf(Q().SettingsFile()); }
 
     // The value of a key in the settings file after exit ("" when absent).
-    std::string Setting(const std::string& key) {
-        for (const std::string& line : SettingsLines())
-            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-        return "";
-    }
+    std::string Setting(const std::string& key) { return e2e::ValueOf(SettingsLines(), key); }
 
 private:
     std::unique_ptr<QuorvelSession> quorvel_;
