@@ -4,6 +4,7 @@
 // registry of mutex names and a settable executable path (sim/sim_kernel.h).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -24,6 +25,20 @@ public:
     // The full path of the running executable (the module file name of the
     // process), in UTF-8.
     virtual std::string ModuleFileName() = 0;
+
+    // Between copies of the program in one session, under the single-instance
+    // mutex's name: the copy that runs listens, and a later copy calls it
+    // before it ends. `onCall` runs from the listening thread's message loop
+    // (it must not throw). CallRunningCopy returns FALSE when no copy
+    // listens under the name. Services without these (test doubles) hear
+    // nothing and reach no one.
+    virtual void ListenForLaterCopies(const char* name, std::function<void()> onCall) {
+        (void)name, (void)onCall;
+    }
+    virtual BOOL CallRunningCopy(const char* name) {
+        (void)name;
+        return FALSE;
+    }
 };
 
 // The services the program uses: the real kernel on Windows unless a test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/wintypes.h"
 
@@ -31,6 +32,13 @@ public:
     // NIM_ADD, NIM_MODIFY or NIM_DELETE an icon identified by (hWnd, uID).
     // Returns FALSE on failure (no notification area, no such icon, ...).
     virtual BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATAA* lpData) = 0;
+    // A balloon (a passing notification) on the icon (hWnd, uID) with a title
+    // and a text, both UTF-8; it goes by itself. FALSE when there is no such
+    // icon or the shell shows no balloons, as one without this operation.
+    virtual BOOL ShowBalloon(HWND hWnd, UINT uID, const std::string& title, const std::string& text) {
+        (void)hWnd, (void)uID, (void)title, (void)text;
+        return FALSE;
+    }
 };
 
 // The services the program uses: the real shell on Windows unless a test

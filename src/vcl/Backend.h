@@ -13,6 +13,7 @@
 
 class TApplication;
 class TBitmap;
+enum class TWindowState;
 class TForm;
 class TMenuItem;
 class TPopupMenu;
@@ -59,6 +60,16 @@ public:
     virtual void BringFormToFront(TForm& form) = 0;
     // A disabled window takes no mouse or keyboard input.
     virtual void EnableFormWindow(TForm& form, bool enabled) = 0;
+    // Whether the form's window is minimized or maximized now, whoever did it.
+    virtual TWindowState FormWindowState(const TForm& form) = 0;
+    // Restores (wsNormal), minimizes or maximizes the form's window. Once
+    // restored, the window reports its normal bounds back (NotifyBounds).
+    virtual void SetFormWindowState(TForm& form, TWindowState state) = 0;
+    // Gives a form the outer size its design has at the DPI of the monitor
+    // at (x, y), with or without a window, keeping its Left and Top; a
+    // window is laid out again for that DPI. Backends without per-monitor
+    // scaling do nothing.
+    virtual void FitFormToMonitorAt(TForm& form, int x, int y) = 0;
     // Frame and caption size for the form's border style and icons.
     virtual FrameExtent NonClientExtent(const TForm& form) = 0;
     // What the platform does with a message the form did not handle.

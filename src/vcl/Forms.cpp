@@ -71,7 +71,11 @@ TForm::TForm(TComponent* AOwner)
       Handle([this] {
           HandleNeeded();
           return NativeHandle;
-      }) {
+      }),
+      WindowState([this] { return NativeHandle ? CurrentBackend().FormWindowState(*this) : TWindowState::wsNormal; },
+                  [this](TWindowState state) {
+                      if (NativeHandle) CurrentBackend().SetFormWindowState(*this, state);
+                  }) {
     visible_ = false;
     TabStop = false;
     width_ = 320;
@@ -143,6 +147,8 @@ void TForm::BringToFront() {
     if (NativeHandle && visible_) CurrentBackend().BringFormToFront(*this);
 }
 
+void TForm::FitToMonitorAt(int X, int Y) { CurrentBackend().FitFormToMonitorAt(*this, X, Y); }
+
 void TForm::SetWindowEnabled(bool enabled) {
     if (windowEnabled_ == enabled) return;
     windowEnabled_ = enabled;
@@ -169,6 +175,8 @@ TModalResult TForm::ShowModal() {
             self->Hide();
             self->modal_ = false;
             if (!Application) return;
+            auto& modal = Application->modalForms_;
+            modal.erase(std::remove(modal.begin(), modal.end(), self), modal.end());
             for (TForm* f : disabled) {
                 const auto& forms = Application->Forms();
                 if (std::find(forms.begin(), forms.end(), f) != forms.end()) f->SetWindowEnabled(true);
@@ -177,6 +185,7 @@ TModalResult TForm::ShowModal() {
     } restore{this, disabled};
 
     modal_ = true;
+    if (Application) Application->modalForms_.push_back(this);
     ModalResult = mrNone;
     Show();
     do {
@@ -238,6 +247,17 @@ void TForm::NotifyBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TForm::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
         case qv::WM_CLOSE: Close(); return;
+        case qv::WM_SYSCOMMAND:
+            // The user's close command (Alt+F4, the window menu) for a window
+            // nobody can see: after a tray menu the hidden main form is the
+            // active window, and an Alt+F4 meant for the window in front would
+            // end the program without a word. WM_CLOSE itself still closes.
+            if ((Message.WParam & 0xFFF0) == qv::SC_CLOSE && !visible_) {
+                Message.Result = 0;
+                return;
+            }
+            DefaultHandler(Message);
+            return;
         case kWmQueryEndSession:
             // The session may end when the form may close. An error in the
             // close query leaves the answer at no.
@@ -265,6 +285,12 @@ TWinControl* TForm::NextTabStop(TWinControl* from, bool forward) {
 
 bool TForm::UserKey(qv::UINT vk, bool shift) {
     if (!visible_ || !windowEnabled_ || !enabled_) return false;
+    if (KeyPreview && OnKeyDown) {
+        qv::UINT key = vk;
+        RunGuarded([&] { OnKeyDown(this, key, shift ? ssShift : 0); });
+        if (key == 0) return true;
+        if (!visible_ || !windowEnabled_ || !enabled_) return true;  // the handler closed or disabled the form
+    }
     TButton* target = nullptr;
     switch (vk) {
         case qv::VK_RETURN:
@@ -357,6 +383,7 @@ void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
 
 void TApplication::RemoveForm(TForm* form) {
     forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    modalForms_.erase(std::remove(modalForms_.begin(), modalForms_.end(), form), modalForms_.end());
     if (mainForm_ == form) mainForm_ = nullptr;
 }
 

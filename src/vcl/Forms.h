@@ -19,6 +19,17 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// A form window's state; another program (or the user) may minimize or
+// maximize it behind the framework's back, so it is read from the window.
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+// The keys a form sees before its controls (KeyPreview): the dialog keys the
+// backend reports (VK_RETURN, VK_ESCAPE, VK_TAB). A handler that uses the key
+// sets it to 0.
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1;
+using TKeyEvent = std::function<void(TObject* Sender, qv::UINT& Key, TShiftState Shift)>;
+
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 // BorderIcons bits.
@@ -73,6 +84,14 @@ public:
     void Show();
     void Hide();
     void BringToFront();
+    // Normal, minimized or maximized, as the window is now (wsNormal while it
+    // has none). Setting it restores, minimizes or maximizes the window.
+    TProperty<TWindowState> WindowState;
+    // Gives the form the size it will have on the monitor at (X, Y): its
+    // design at that monitor's DPI. Placing code calls it before it reads
+    // Width and Height, since the display's scale may have changed since
+    // the form was last laid out.
+    void FitToMonitorAt(int X, int Y);
     // Shows the form and runs a nested message loop until ModalResult is set.
     // The program's other visible windows are disabled meanwhile (the hidden
     // main form never is) and enabled again afterwards. If the application
@@ -93,6 +112,10 @@ public:
 
     // --- events -------------------------------------------------------------
     TNotifyEvent OnCreate;
+    // With KeyPreview set, OnKeyDown sees the dialog keys before the form acts
+    // on them (default and cancel buttons, tab order).
+    bool KeyPreview = false;
+    TKeyEvent OnKeyDown;
     TNotifyEvent OnShow;
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
@@ -164,6 +187,10 @@ public:
     void ProcessMessages();
 
     TForm* MainForm() const { return mainForm_; }
+    // The form whose modal showing is the innermost one running: the one
+    // that takes input now, every other shown form being disabled under it.
+    // nullptr when no form is shown modally.
+    TForm* ActiveModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
     bool ShowMainForm = true;
     // The executable's file name up to its first full stop, every letter after
     // the first in lower case, unless set.
@@ -201,6 +228,7 @@ private:
     qv::HICON icon_ = nullptr;
     bool iconLoaded_ = false;
     std::vector<TForm*> forms_;
+    std::vector<TForm*> modalForms_;  // innermost last
 };
 
 extern TApplication* Application;

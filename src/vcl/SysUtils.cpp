@@ -75,6 +75,32 @@ int StrToIntDef(const std::string& text, int fallback) {
     return TryStrToInt(text, value) ? value : fallback;
 }
 
+std::string ToHalfWidth(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (i + 2 < text.size()) {
+            // Three-byte UTF-8 sequences only: every character folded here is one.
+            const unsigned code = ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+            const bool threeBytes = (byte(0) & 0xF0u) == 0xE0u && (byte(1) & 0xC0u) == 0x80u &&
+                                    (byte(2) & 0xC0u) == 0x80u;
+            if (threeBytes && code >= 0xFF01 && code <= 0xFF5E) {
+                out += static_cast<char>(code - 0xFF01 + 0x21);
+                i += 3;
+                continue;
+            }
+            if (threeBytes && (code == 0x3000 || code == 0x2212)) {
+                out += code == 0x3000 ? ' ' : '-';
+                i += 3;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 std::string IntToStr(int value) { return std::to_string(value); }
 
 std::string Format(const char* format, ...) {

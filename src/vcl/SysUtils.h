@@ -50,6 +50,13 @@ int StrToInt(const std::string& text);
 // As TryStrToInt, giving `fallback` for a rejected text.
 int StrToIntDef(const std::string& text, int fallback);
 
+// The text with the full-width forms of ASCII characters (U+FF01..U+FF5E,
+// what a Japanese input method types in its full-width mode: "１２０",
+// "－５", "＄１Ｆ"), the ideographic space and the minus sign U+2212 as their
+// ASCII forms; everything else as it is. For numbers typed by a user before
+// the integer rule reads them.
+std::string ToHalfWidth(const std::string& text);
+
 // Plain signed decimal: "-" before a negative value, no "+", no leading zeros,
 // no blanks (what "%d" gives).
 std::string IntToStr(int value);

@@ -169,6 +169,24 @@ TEST_F(FormsTest, CloseSystemCommandToAModalDialogCancelsIt) {
     EXPECT_TRUE(desk.Exists(dialog->Handle));  // hidden again, not destroyed
 }
 
+// The close command comes from the user (Alt+F4, the window menu); a hidden
+// main form can only get it by being the active window, never by being meant.
+TEST_F(FormsTest, CloseSystemCommandToTheHiddenMainFormDoesNothingButCloseMessageStillCloses) {
+    TForm* main = nullptr;
+    app->CreateForm(main);
+    int closes = 0;
+    main->OnClose = [&](TObject*, TCloseAction&) { closes++; };
+    desk.SendMessageA(main->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    headless().DispatchAll();
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(app->Terminated());
+
+    desk.SendMessageA(main->Handle, WM_CLOSE, 0, 0);
+    headless().DispatchAll();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(app->Terminated());
+}
+
 TEST_F(FormsTest, ButtonCopiesItsModalResultToTheFormBeforeOnClick) {
     TTestDialog* dialog = nullptr;
     app->CreateForm(dialog);

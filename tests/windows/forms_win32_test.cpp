@@ -648,6 +648,30 @@ TEST_F(Win32FormsTest, LayoutIsTheDesignScaledToTheDisplaysDpi) {
     EXPECT_EQ(font.lfHeight, -18);
 }
 
+// Places the dialog at (40, 30) by code and shows it: the window comes up
+// there with the size the dialog had when it was placed, and the 300 x 200
+// design scaled by 1.5 as its client area.
+void ShowPlacedAndExpect150Percent(TTestDialog* dialog, int width, int height) {
+    dialog->Left = 40;
+    dialog->Top = 30;
+    dialog->Show();
+    for (int round = 0; round < 3; round++) {
+        Backend32().DispatchPending();
+        Sleep(5);
+    }
+    ASSERT_TRUE(dialog->HandleAllocated());
+    RECT window;
+    GetWindowRect(Hwnd(dialog), &window);
+    EXPECT_EQ(window.right - window.left, width);
+    EXPECT_EQ(window.bottom - window.top, height);
+    EXPECT_EQ(window.left, 40);
+    EXPECT_EQ(window.top, 30);
+    RECT client;
+    GetClientRect(Hwnd(dialog), &client);
+    EXPECT_EQ(client.right, 450);
+    EXPECT_EQ(client.bottom, 300);
+}
+
 // A dialog gets its window at its first showing, yet once the loop has started
 // its Width and Height are already those of the window it will get, so the
 // program can place it near the tray before showing it.
@@ -657,24 +681,45 @@ TEST_F(Win32FormsTest, ADialogNotYetShownAlreadyHasItsWindowsSize) {
     app->CreateForm(later);
     Pump();  // the loop's first turn
     ASSERT_FALSE(later->HandleAllocated());
+    ShowPlacedAndExpect150Percent(later, later->Width, later->Height);
+    later->Hide();
+}
+
+// The display's scale changed after the start (a laptop docked, the scale
+// changed without signing out): the system DPI still says 96, the monitor now
+// says 144. Placing code fits the dialog to its monitor before it reads the
+// size, so the window comes up with the very size it was placed by; and again
+// at the next showing when the scale has gone back meanwhile.
+TEST_F(Win32FormsTest, ADialogIsFittedToItsMonitorsDpiAtEachShowing) {
+    vcl::win32::OverrideDpiForTests(96);
+    TTestDialog* later = nullptr;
+    app->CreateForm(later);
+    Pump();  // the loop's first turn: sized at the system DPI
+    const int width96 = later->Width;
+    const int height96 = later->Height;
+
+    vcl::win32::OverrideDpiForTests(96, 144);
+    later->FitToMonitorAt(500, 500);
     const int width = later->Width;
     const int height = later->Height;
-    later->Left = 40;
-    later->Top = 30;
-    later->Show();
-    Pump();
-    ASSERT_TRUE(later->HandleAllocated());
-    RECT window;
-    GetWindowRect(Hwnd(later), &window);
-    EXPECT_EQ(window.right - window.left, width);
-    EXPECT_EQ(window.bottom - window.top, height);
-    EXPECT_EQ(window.left, 40);
-    EXPECT_EQ(window.top, 30);
+    EXPECT_GT(width, width96);
+    ShowPlacedAndExpect150Percent(later, width, height);
+    later->Hide();
+
+    vcl::win32::OverrideDpiForTests(96, 96);
+    later->FitToMonitorAt(500, 500);
+    EXPECT_EQ(later->Width, width96);
+    EXPECT_EQ(later->Height, height96);
     RECT client;
     GetClientRect(Hwnd(later), &client);
-    EXPECT_EQ(client.right, 450);  // the 300 x 200 design, once scaled
-    EXPECT_EQ(client.bottom, 300);
-    later->Hide();
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+    RECT button;
+    GetWindowRect(Hwnd(later->Button1), &button);
+    MapWindowPoints(nullptr, Hwnd(later), reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 120);
+    EXPECT_EQ(button.right - button.left, 75);
+    EXPECT_EQ(later->Left, 40);  // fitting keeps the place
 }
 
 // A client size that code sets after that is a design size like any other.

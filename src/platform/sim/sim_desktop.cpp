@@ -114,6 +114,18 @@ void SimDesktop::Activate(HWND h) {
     foreground_ = h;
 }
 
+void SimDesktop::ChangeState(HWND h, WPARAM command) {
+    Window* w = Find(h);
+    if (!w) return;
+    switch (command) {
+        case SC_MINIMIZE: Minimize(*w); break;
+        case SC_MAXIMIZE: Maximize(*w); break;
+        case SC_RESTORE: Restore(*w); break;
+        default: return;
+    }
+    NotifyChanged(h);
+}
+
 void SimDesktop::SetWindowProc(HWND h, WindowProc proc) {
     if (Window* w = Find(h)) w->proc = std::move(proc);
 }

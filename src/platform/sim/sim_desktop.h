@@ -59,6 +59,10 @@ public:
     // On top of the Z-order and the foreground window (what activating a
     // window of the program does), without a logged call.
     void Activate(HWND h);
+    // Minimizes, maximizes or restores a window (SC_MINIMIZE, SC_MAXIMIZE,
+    // SC_RESTORE) as its own program does, without a logged call; the window
+    // hears of it like of any other change.
+    void ChangeState(HWND h, WPARAM command);
 
     // --- windows of the program itself ----------------------------------------
     // Sent when a window's rectangle or state changed through a service call

@@ -59,6 +59,32 @@ std::string SimKernel::ModuleFileName() {
     return modulePath_;
 }
 
+void SimKernel::ListenForLaterCopies(const char* name, std::function<void()> onCall) {
+    log_.push_back(std::string("ListenForLaterCopies(") + (name ? name : "") + ")");
+    listeners_[name ? name : ""] = std::move(onCall);
+}
+
+BOOL SimKernel::CallRunningCopy(const char* name) {
+    const std::string key = name ? name : "";
+    log_.push_back("CallRunningCopy(" + key + ")");
+    if (!listeners_.count(key) && !foreignCalls_.count(key)) return FALSE;
+    foreignCalls_[key]++;
+    return TRUE;
+}
+
+int SimKernel::CallsTo(const std::string& name) const {
+    auto it = foreignCalls_.find(name);
+    return it == foreignCalls_.end() ? 0 : it->second;
+}
+
+bool SimKernel::DeliverCall(const std::string& name) {
+    auto it = listeners_.find(name);
+    if (it == listeners_.end()) return false;
+    auto onCall = it->second;  // the listener may listen anew
+    onCall();
+    return true;
+}
+
 KernelServices& DefaultKernel() {
     static SimKernel kernel;
     return kernel;

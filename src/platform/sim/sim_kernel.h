@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ public:
     bool MutexExists(const std::string& name) const { return mutexes_.count(Normalized(name)) != 0; }
     // Every call, in order, e.g. "CreateMutexA(Quorvel)" or "GetLastError()=183".
     const std::vector<std::string>& Log() const { return log_; }
+    // Whether a copy listens under `name` (ListenForLaterCopies).
+    bool Listening(const std::string& name) const { return listeners_.count(name) != 0; }
+    // Another copy of the program listens under this name, so CallRunningCopy
+    // reaches it.
+    void AddForeignListener(const std::string& name) { foreignCalls_[name] += 0; }
+    // CallRunningCopy calls that reached a listener under `name`.
+    int CallsTo(const std::string& name) const;
+    // Delivers a later copy's call to the listener under `name`, as the
+    // message loop would; false when nothing listens.
+    bool DeliverCall(const std::string& name);
     // The folder this kernel made for the executable ("" before first use).
     const std::string& TempFolder() const { return tempFolder_; }
 
@@ -42,6 +53,8 @@ public:
     HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName) override;
     DWORD GetLastError() override;
     std::string ModuleFileName() override;
+    void ListenForLaterCopies(const char* name, std::function<void()> onCall) override;
+    BOOL CallRunningCopy(const char* name) override;
 
 private:
     // "Local\" names the session's namespace explicitly, so it is the same name.
@@ -54,6 +67,8 @@ private:
     std::string modulePath_;
     std::string tempFolder_;
     std::vector<std::string> log_;
+    std::map<std::string, std::function<void()>> listeners_;
+    std::map<std::string, int> foreignCalls_;
 };
 
 }  // namespace qv

@@ -67,4 +67,10 @@ ShellServices& DefaultShell() {
     return empty;
 }
 
+BOOL SimShell::ShowBalloon(HWND hWnd, UINT uID, const std::string& title, const std::string& text) {
+    if (!available_ || !Find(hWnd, uID)) return FALSE;
+    balloons_.push_back({hWnd, uID, title, text});
+    return TRUE;
+}
+
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/shell.h"
@@ -38,17 +39,27 @@ public:
     // The icons in the notification area now, in order of adding.
     const std::vector<NOTIFYICONDATAA>& Icons() const { return icons_; }
     std::optional<NOTIFYICONDATAA> Find(HWND hWnd, UINT uID) const;
+    struct Balloon {
+        HWND hWnd;
+        UINT uID;
+        std::string title;
+        std::string text;
+    };
+    // The balloons shown, in order.
+    const std::vector<Balloon>& Balloons() const { return balloons_; }
     // The callback message for `mouseMessage` over the one icon there is;
     // throws std::logic_error when there is not exactly one.
     CallbackMessage MouseMessage(UINT mouseMessage) const;
 
     // --- the service ---------------------------------------------------------
     BOOL Shell_NotifyIconA(DWORD dwMessage, NOTIFYICONDATAA* lpData) override;
+    BOOL ShowBalloon(HWND hWnd, UINT uID, const std::string& title, const std::string& text) override;
 
 private:
     bool available_ = true;
     std::vector<NOTIFYICONDATAA> icons_;
     std::vector<Call> calls_;
+    std::vector<Balloon> balloons_;
     std::function<void(const Call&)> onCall_;
 };
 

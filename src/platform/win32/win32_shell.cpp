@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_text.h"
 
 namespace qv::win32 {
 
@@ -64,6 +67,23 @@ public:
             default: break;
         }
         return ok;
+    }
+
+    BOOL ShowBalloon(HWND hWnd, UINT uID, const std::string& title, const std::string& text) override {
+        // The wide record, so the Japanese text needs no code page; its
+        // version 2 size is the one every shell since Windows 2000 takes.
+        ::NOTIFYICONDATAW nid{};
+        nid.cbSize = NOTIFYICONDATAW_V2_SIZE;
+        nid.hWnd = Native(hWnd);
+        nid.uID = uID;
+        nid.uFlags = NIF_INFO;
+        nid.dwInfoFlags = NIIF_INFO;
+        nid.uTimeout = 10000;
+        const std::wstring wideTitle = Widen(title);
+        const std::wstring wideText = Widen(text);
+        wideTitle.copy(nid.szInfoTitle, std::size(nid.szInfoTitle) - 1);
+        wideText.copy(nid.szInfo, std::size(nid.szInfo) - 1);
+        return ::Shell_NotifyIconW(NIM_MODIFY, &nid);
     }
 };
 

@@ -245,6 +245,22 @@ void Harness::BringFormToFront(TForm& form) { Sim().Activate(form.NativeHandle);
 
 void Harness::EnableFormWindow(TForm& form, bool enabled) { Sim().SetEnabled(form.NativeHandle, enabled); }
 
+TWindowState Harness::FormWindowState(const TForm& form) {
+    qv::SimDesktop& sim = Sim();
+    if (sim.IsMinimized(form.NativeHandle)) return TWindowState::wsMinimized;
+    if (sim.IsMaximized(form.NativeHandle)) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+void Harness::SetFormWindowState(TForm& form, TWindowState state) {
+    const qv::WPARAM command = state == TWindowState::wsMinimized   ? qv::SC_MINIMIZE
+                               : state == TWindowState::wsMaximized ? qv::SC_MAXIMIZE
+                                                                    : qv::SC_RESTORE;
+    Sim().ChangeState(form.NativeHandle, command);
+}
+
+void Harness::FitFormToMonitorAt(TForm&, int, int) {}
+
 FrameExtent Harness::NonClientExtent(const TForm& form) {
     if (form.BorderStyle == TFormBorderStyle::bsNone) return {};
     return {2 * kFrame, 2 * kFrame + kCaption};

@@ -94,6 +94,10 @@ public:
     void ShowFormWindow(TForm& form, bool visible) override;
     void BringFormToFront(TForm& form) override;
     void EnableFormWindow(TForm& form, bool enabled) override;
+    TWindowState FormWindowState(const TForm& form) override;
+    void SetFormWindowState(TForm& form, TWindowState state) override;
+    // One display at 96 dpi: the design's size is the size everywhere.
+    void FitFormToMonitorAt(TForm& form, int x, int y) override;
     FrameExtent NonClientExtent(const TForm& form) override;
     void DefaultHandler(TForm& form, TMessage& message) override;
     void CreateControl(TControl& control) override;

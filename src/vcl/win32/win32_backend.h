@@ -69,6 +69,9 @@ public:
     void ShowFormWindow(TForm& form, bool visible) override;
     void BringFormToFront(TForm& form) override;
     void EnableFormWindow(TForm& form, bool enabled) override;
+    TWindowState FormWindowState(const TForm& form) override;
+    void SetFormWindowState(TForm& form, TWindowState state) override;
+    void FitFormToMonitorAt(TForm& form, int x, int y) override;
     FrameExtent NonClientExtent(const TForm& form) override;
     void DefaultHandler(TForm& form, TMessage& message) override;
 
@@ -99,6 +102,9 @@ public:
     // frame), so that placing it by Width and Height is right before its
     // first showing. The window itself is made only when it is needed.
     void SizeForDisplay(TForm& form);
+    // The same for a given DPI.
+    void SizeWindowlessForDpi(TForm& form, UINT dpi);
+    SIZE DesignClientSize(TForm& form) const;
     FormWindow* FindForm(::HWND hwnd);
     FormWindow* FindForm(const TForm& form);
     const FormWindow* FindForm(const TForm& form) const;
@@ -183,13 +189,17 @@ Win32Backend& Backend32();
 // system DPI; both 96 on a plain display.
 UINT DpiOfWindow(::HWND hwnd);
 UINT SystemDpi();
+// The DPI of the monitor at (or nearest to) a point of the screen.
+UINT DpiAtPoint(int x, int y);
 // A 96-dpi design length at `dpi`.
 int Scale(int designPixels, UINT dpi);
 // Frame and caption around a client area, at `dpi`.
 RECT FrameFor(DWORD style, DWORD exStyle, UINT dpi);
 // For tests: lays every window out as if the display had this DPI (0: the
-// real one).
-void OverrideDpiForTests(UINT dpi);
+// real one). A monitorDpi of its own stands for a monitor whose scale was
+// changed after the session started: windows and monitors have it, while
+// the system DPI stays `dpi`.
+void OverrideDpiForTests(UINT dpi, UINT monitorDpi = 0);
 
 // The face the dialogs' font is made with: the asked-for face when the
 // system has it, else the nearest Japanese UI face it has (the same font

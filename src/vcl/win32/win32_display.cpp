@@ -13,6 +13,7 @@ namespace vcl::win32 {
 namespace {
 
 UINT dpiOverride = 0;
+UINT monitorDpiOverride = 0;
 
 // Functions newer than the oldest Windows we run on, looked up once.
 template <typename Fn>
@@ -26,10 +27,15 @@ Fn User32Function(const char* name) {
 using GetDpiForWindowFn = UINT(WINAPI*)(::HWND);
 using GetDpiForSystemFn = UINT(WINAPI*)();
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
 }  // namespace
 
-void OverrideDpiForTests(UINT dpi) { dpiOverride = dpi; }
+void OverrideDpiForTests(UINT dpi, UINT monitorDpi) {
+    dpiOverride = dpi;
+    monitorDpiOverride = monitorDpi ? monitorDpi : dpi;
+}
 
 UINT SystemDpi() {
     if (dpiOverride) return dpiOverride;
@@ -42,11 +48,29 @@ UINT SystemDpi() {
 }
 
 UINT DpiOfWindow(::HWND hwnd) {
-    if (dpiOverride) return dpiOverride;
+    if (monitorDpiOverride) return monitorDpiOverride;
     static const auto getForWindow = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
     if (getForWindow && hwnd) {
         const UINT dpi = getForWindow(hwnd);
         if (dpi) return dpi;
+    }
+    return SystemDpi();
+}
+
+UINT DpiAtPoint(int x, int y) {
+    if (monitorDpiOverride) return monitorDpiOverride;
+    // shcore.dll and its GetDpiForMonitor come with Windows 8.1; before that
+    // every monitor has the system DPI.
+    static const auto getForMonitor = [] {
+        HMODULE shcore = ::LoadLibraryW(L"shcore.dll");
+        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                            reinterpret_cast<void*>(::GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    if (getForMonitor) {
+        HMONITOR monitor = ::MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
+        UINT dpiX = 0, dpiY = 0;
+        if (monitor && SUCCEEDED(getForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiX) return dpiX;
     }
     return SystemDpi();
 }
@@ -56,7 +80,7 @@ int Scale(int designPixels, UINT dpi) { return ::MulDiv(designPixels, static_cas
 RECT FrameFor(DWORD style, DWORD exStyle, UINT dpi) {
     RECT r{0, 0, 0, 0};
     static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
-    if (adjustForDpi && !dpiOverride) adjustForDpi(&r, style, FALSE, exStyle, dpi);
+    if (adjustForDpi && !dpiOverride && !monitorDpiOverride) adjustForDpi(&r, style, FALSE, exStyle, dpi);
     else ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
     return r;
 }

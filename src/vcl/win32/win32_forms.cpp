@@ -92,17 +92,10 @@ void Win32Backend::CreateFormWindow(TForm& form) {
     if (form.NativeHandle) return;
     const DWORD style = FormStyle(form);
     const DWORD exStyle = FormExStyle(form);
-    // Until the window exists the framework's sizes are the design's, unless
-    // they are still the ones SizeForDisplay worked out from it.
-    int designClientWidth = form.ClientWidth;
-    int designClientHeight = form.ClientHeight;
-    if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end()) {
-        if (form.Width == sized->second.width && form.Height == sized->second.height) {
-            designClientWidth = sized->second.designClientWidth;
-            designClientHeight = sized->second.designClientHeight;
-        }
-        sizedForDisplay_.erase(sized);
-    }
+    const SIZE design = DesignClientSize(form);
+    const int designClientWidth = design.cx;
+    const int designClientHeight = design.cy;
+    sizedForDisplay_.erase(&form);
     ::HWND owner = Application ? reinterpret_cast<::HWND>(Application->Handle.Get()) : nullptr;
     const std::wstring caption = qv::win32::Widen(form.Caption.Get());
     ::HWND hwnd = ::CreateWindowExW(exStyle, FormClassFor(form), caption.c_str(), style, form.Left, form.Top,
@@ -126,15 +119,50 @@ void Win32Backend::CreateFormWindow(TForm& form) {
     form.NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-void Win32Backend::SizeForDisplay(TForm& form) {
+// A first guess at the loop's start, so Width and Height are never the bare
+// design's: placing code fits the form to the monitor it opens on
+// (FitFormToMonitorAt) before each showing.
+void Win32Backend::SizeForDisplay(TForm& form) { SizeWindowlessForDpi(form, SystemDpi()); }
+
+// Until the window exists the framework's client size is the design's,
+// unless its size is still the one worked out from the design last time.
+SIZE Win32Backend::DesignClientSize(TForm& form) const {
+    SIZE design{form.ClientWidth, form.ClientHeight};
+    if (auto sized = sizedForDisplay_.find(&form); sized != sizedForDisplay_.end()) {
+        if (form.Width == sized->second.width && form.Height == sized->second.height)
+            design = SIZE{sized->second.designClientWidth, sized->second.designClientHeight};
+    }
+    return design;
+}
+
+void Win32Backend::SizeWindowlessForDpi(TForm& form, UINT dpi) {
     if (form.NativeHandle) return;
-    const int designClientWidth = form.ClientWidth;
-    const int designClientHeight = form.ClientHeight;
-    // The window will open on the display the system DPI describes; should it
-    // open on another, WM_DPICHANGED lays it out again.
-    const SIZE size = OuterSize(form, designClientWidth, designClientHeight, SystemDpi());
+    const SIZE design = DesignClientSize(form);
+    const SIZE size = OuterSize(form, design.cx, design.cy, dpi);
     form.NotifyBounds(form.Left, form.Top, size.cx, size.cy);
-    sizedForDisplay_[&form] = SizedForDisplay{designClientWidth, designClientHeight, size.cx, size.cy};
+    sizedForDisplay_[&form] = SizedForDisplay{design.cx, design.cy, size.cx, size.cy};
+}
+
+// The display's scale may have changed since the form was laid out (a laptop
+// docked, the scale changed without signing out): the system DPI still
+// tells the old one, the monitor the new one.
+void Win32Backend::FitFormToMonitorAt(TForm& form, int x, int y) {
+    const UINT dpi = DpiAtPoint(x, y);
+    FormWindow* fw = FindForm(form);
+    if (!fw) {
+        SizeWindowlessForDpi(form, dpi);
+        return;
+    }
+    // A minimized window keeps its layout for when it is restored.
+    if (fw->dpi == dpi || ::IsIconic(fw->hwnd)) return;
+    RescaleForm(*fw, dpi);
+    const SIZE size = OuterSize(form, fw->designClientWidth, fw->designClientHeight, dpi);
+    fw->placing = true;
+    ::SetWindowPos(fw->hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fw->placing = false;
+    RECT r;
+    ::GetWindowRect(fw->hwnd, &r);
+    form.NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void Win32Backend::DestroyFormWindow(TForm& form) {
@@ -177,6 +205,25 @@ void Win32Backend::BringFormToFront(TForm& form) {
 
 void Win32Backend::EnableFormWindow(TForm& form, bool enabled) {
     if (FormWindow* fw = FindForm(form)) ::EnableWindow(fw->hwnd, enabled ? TRUE : FALSE);
+}
+
+TWindowState Win32Backend::FormWindowState(const TForm& form) {
+    FormWindow* fw = FindForm(form);
+    if (!fw) return TWindowState::wsNormal;
+    if (::IsIconic(fw->hwnd)) return TWindowState::wsMinimized;
+    if (::IsZoomed(fw->hwnd)) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+// A hidden window is left as it is: ShowWindow would show it as well.
+void Win32Backend::SetFormWindowState(TForm& form, TWindowState state) {
+    FormWindow* fw = FindForm(form);
+    if (!fw || !::IsWindowVisible(fw->hwnd)) return;
+    const int show = state == TWindowState::wsMinimized   ? SW_MINIMIZE
+                     : state == TWindowState::wsMaximized ? SW_MAXIMIZE
+                                                          : SW_SHOWNOACTIVATE;
+    if (state == TWindowState::wsNormal && !::IsIconic(fw->hwnd) && !::IsZoomed(fw->hwnd)) return;
+    ::ShowWindow(fw->hwnd, show);
 }
 
 FrameExtent Win32Backend::NonClientExtent(const TForm& form) {
@@ -241,13 +288,18 @@ LRESULT CALLBACK Win32Backend::FormProc(::HWND hwnd, UINT msg, WPARAM wParam, LP
         }
         switch (msg) {
             case WM_WINDOWPOSCHANGED:
-                if (!fw->placing) {
+                // A minimized window's rectangle is its parking place, not its
+                // bounds; it reports them again once restored.
+                if (!fw->placing && !::IsIconic(hwnd)) {
                     RECT r;
                     ::GetWindowRect(hwnd, &r);
                     form.NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
                 }
                 break;
             case WM_DPICHANGED: {
+                // Already laid out for this DPI before it was placed there: the
+                // system's suggestion would scale it a second time.
+                if (HIWORD(wParam) == fw->dpi) return 0;
                 // Moved to a display of another DPI: the design again, at the new
                 // DPI, placed where the system suggests.
                 b.RescaleForm(*fw, HIWORD(wParam));
