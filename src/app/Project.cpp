@@ -16,7 +16,12 @@ int QuorvelMain() {
     // Only the mutex's existence matters: it is never waited on, and its
     // handle stays open for as long as the process runs.
     qv::CreateMutexA(nullptr, qv::FALSE, "Quorvel");
-    if (qv::GetLastError() == qv::ERROR_ALREADY_EXISTS) return 0;
+    if (qv::GetLastError() == qv::ERROR_ALREADY_EXISTS) {
+        // Whoever starts it again may not see the icon (it can sit in the
+        // notification area's overflow): the running copy shows itself.
+        qv::Kernel().CallRunningCopy("Quorvel");
+        return 0;
+    }
 
     // The application object is the platform's; an entry that did not make
     // one gets it here.
@@ -29,6 +34,11 @@ int QuorvelMain() {
         Application->CreateForm(Form3);
         Application->CreateForm(Form5);
         Application->CreateForm(Form7);
+        qv::Kernel().ListenForLaterCopies("Quorvel", [] {
+            RunGuarded([] {
+                if (Form1) Form1->ShowRunning();
+            });
+        });
         qv::Desktop().ShowWindow(Application->Handle, qv::SW_HIDE);
         Application->ShowMainForm = false;
         Application->Run();

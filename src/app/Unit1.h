@@ -16,6 +16,9 @@ extern qv::HWND WindowList[kWindowListCapacity];
 constexpr qv::UINT WM_TRAYNOTIFY = qv::WM_USER + 1;
 constexpr qv::UINT kTrayIconId = 100;
 constexpr const char* kTrayTip = "Quorvel ver.1.7";
+// The balloon a later start brings up on the icon.
+constexpr const char* kAlreadyRunningTitle = "Quorvel ver.1.7";
+constexpr const char* kAlreadyRunningText = "Quorvel はすでに起動しています。";
 
 class TForm1 : public TForm {
 public:
@@ -57,6 +60,9 @@ public:
     // Puts a dialog just above the work area's bottom with its right edge at
     // the pointer, and the main form's window in the foreground.
     void PlaceNearCursor(TForm* Dialog);
+    // Another copy was started and ended at once: a balloon on the icon says
+    // that this one runs, and an open dialog comes forward.
+    void ShowRunning();
     void N3Click(TObject* Sender);   // arrange dialog
     void N5Click(TObject* Sender);   // close dialog
     void N2Click(TObject* Sender);   // restore all
@@ -132,6 +138,9 @@ public:
 
 private:
     void RemoveTrayIcon();
+    // An open dialog's item chosen again: see Unit1_Menus.
+    bool ShowOpenDialog(TForm* Dialog);
+    void BringDialogForward(TForm* Dialog);
     // Whether our icon is in the notification area, so a form that goes away
     // without closing (a failed start) takes its icon with it.
     bool trayIconAdded_ = false;

@@ -1,8 +1,11 @@
 // The tray icon's callback: the left button opens the short menu, the right
-// one the full menu, both on the press; and the placement of the dialogs the
-// menus open.
+// one the full menu, both on the press; the placement of the dialogs the
+// menus open; and the answer to a later copy's start.
 #include "app/Unit1.h"
+
+#include "app/Unit2.h"
 #include "platform/desktop.h"
+#include "platform/shell.h"
 
 using namespace qv;
 
@@ -34,7 +37,9 @@ void TForm1::TrayNotify(TMessage& Message) {
 // Bottom edge on the work area's bottom and right edge at the pointer: just
 // above a bottom taskbar, left of the tray icon. A pointer high up the screen
 // (taskbar at the top) puts the dialog at the work area's top instead; it
-// never starts left of the work area.
+// never starts left of the work area. The dialog's size is the one it has on
+// the pointer's monitor now, which may have changed its scale since the last
+// showing.
 void TForm1::PlaceNearCursor(TForm* Dialog) {
     DesktopServices& desktop = Desktop();
     RECT area{0, 0, 0, 0};
@@ -42,8 +47,18 @@ void TForm1::PlaceNearCursor(TForm* Dialog) {
     POINT p{0, 0};
     desktop.GetCursorPos(&p);
     desktop.SetForegroundWindow(Handle);
+    Dialog->FitToMonitorAt(p.x, p.y);
     Dialog->Top = area.bottom - Dialog->Height;
     Dialog->Left = p.x - Dialog->Width;
     if (Dialog->Top - p.y > 300) Dialog->Top = area.top;
     if (Dialog->Left < area.left) Dialog->Left = area.left;
+}
+
+// The dialog that comes forward is the one that takes input: the innermost
+// modal one, else the about window if it is shown.
+void TForm1::ShowRunning() {
+    Shell().ShowBalloon(Handle, kTrayIconId, kAlreadyRunningTitle, kAlreadyRunningText);
+    TForm* open = Application ? Application->ActiveModalForm() : nullptr;
+    if (!open && Form2 && Form2->Visible) open = Form2;
+    if (open) BringDialogForward(open);
 }

@@ -25,6 +25,8 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
     // pixels short of it and would cut its right and bottom edges off.
     ClientWidth = Image2->Width;
     ClientHeight = Image2->Height;
+    KeyPreview = true;
+    OnKeyDown = [this](TObject* Sender, qv::UINT& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
     DoCreate();
 }
 
@@ -36,4 +38,14 @@ TForm2::~TForm2() {
 void TForm2::Image2Click(TObject* Sender) {
     (void)Sender;
     Close();
+}
+
+// The window has no Cancel button to take Esc, yet Esc is what a person
+// presses to get a small window out of the way.
+void TForm2::FormKeyDown(TObject* Sender, qv::UINT& Key, TShiftState Shift) {
+    (void)Sender;
+    (void)Shift;
+    if (Key != qv::VK_ESCAPE) return;
+    Close();
+    Key = 0;
 }

@@ -16,6 +16,8 @@ public:
     TImage* Image2;
 
     void Image2Click(TObject* Sender);
+    // Esc hides it as a click does.
+    void FormKeyDown(TObject* Sender, qv::UINT& Key, TShiftState Shift);
 };
 
 extern TForm2* Form2;

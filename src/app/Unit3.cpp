@@ -130,8 +130,9 @@ void TForm3::Button1Click(TObject* Sender) {
     Form1->LeaveLeft = CheckBox1->Checked;
     Form1->LeaveTop = CheckBox2->Checked;
     try {
-        Form1->SizeHeight = StrToInt(Edit1->Text.Get());
-        Form1->SizeWidth = StrToInt(Edit2->Text.Get());
+        // Digits typed in the input method's full-width mode are digits.
+        Form1->SizeHeight = StrToInt(ToHalfWidth(Edit1->Text.Get()));
+        Form1->SizeWidth = StrToInt(ToHalfWidth(Edit2->Text.Get()));
     } catch (...) {
         Application->MessageBox(kSizeNotIntegerMessage, "エラー", qv::MB_ICONERROR);
         ModalResult = mrCancel;

@@ -82,9 +82,10 @@ void TForm7::Button1Click(TObject* Sender) {
     Form1->WatchBottomLeft = CheckBox3->Checked;
     Form1->WatchBottomRight = CheckBox4->Checked;
     try {
-        const int x = StrToInt(Edit1->Text.Get());
+        // Digits typed in the input method's full-width mode are digits.
+        const int x = StrToInt(ToHalfWidth(Edit1->Text.Get()));
         if (x >= 0) Form1->OffsetX = x;
-        const int y = StrToInt(Edit2->Text.Get());
+        const int y = StrToInt(ToHalfWidth(Edit2->Text.Get()));
         if (y >= 0) Form1->OffsetY = y;
     } catch (...) {
         Application->MessageBox(kOffsetNotNumberMessage, "エラー", qv::MB_ICONERROR);

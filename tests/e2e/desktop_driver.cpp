@@ -121,6 +121,18 @@ std::vector<HWND> ChildWindows(HWND parent) {
     return found;
 }
 
+bool IsAbove(HWND upper, HWND lower) {
+    for (HWND h = GetWindow(upper, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h == lower) return true;
+    return false;
+}
+
+bool BalloonShown(const std::wstring& text) {
+    return !TopLevelWindows(0, [&](HWND h) {
+                return IsWindowVisible(h) && ClassName(h) == L"tooltips_class32" && WindowText(h) == text;
+            }).empty();
+}
+
 std::vector<HWND> TrayIcons() {
     std::vector<HWND> icons;
     for (HWND top : TopLevelWindows(0, [](HWND) { return true; }))
@@ -265,11 +277,19 @@ HWND FocusOf(DWORD threadId) {
     return info.hwndFocus;
 }
 
+HWND KeyboardTargetOf(DWORD threadId) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(threadId, &info)) return nullptr;
+    return info.hwndFocus ? info.hwndFocus : info.hwndActive;
+}
+
 namespace {
 
-LPARAM KeyData(UINT vk, bool up) {
+LPARAM KeyData(UINT vk, bool up, bool alt = false) {
     const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
     LPARAM data = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
+    if (alt) data |= 1L << 29;  // the context code: Alt is down
     if (up) data |= (1L << 30) | (1L << 31);
     return data;
 }
@@ -279,6 +299,13 @@ LPARAM KeyData(UINT vk, bool up) {
 void PressKey(HWND target, UINT vk) {
     PostMessageW(target, WM_KEYDOWN, vk, KeyData(vk, false));
     PostMessageW(target, WM_KEYUP, vk, KeyData(vk, true));
+}
+
+void PressWithAlt(HWND target, UINT vk) {
+    PostMessageW(target, WM_SYSKEYDOWN, VK_MENU, KeyData(VK_MENU, false, true));
+    PostMessageW(target, WM_SYSKEYDOWN, vk, KeyData(vk, false, true));
+    PostMessageW(target, WM_SYSKEYUP, vk, KeyData(vk, true, true));
+    PostMessageW(target, WM_KEYUP, VK_MENU, KeyData(VK_MENU, true));
 }
 
 void TypeText(HWND target, const std::wstring& text) {

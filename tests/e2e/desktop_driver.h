@@ -44,6 +44,11 @@ DWORD ProcessOf(HWND h);
 std::vector<HWND> TopLevelWindows(DWORD pid, const std::function<bool(HWND)>& filter);
 // Child windows of a window, in Z-order, at every depth.
 std::vector<HWND> ChildWindows(HWND parent);
+// Whether `upper` lies above `lower` in the Z-order of top-level windows.
+bool IsAbove(HWND upper, HWND lower);
+// A balloon showing this text on a tray icon (Wine draws it as a tooltip
+// window whose text is the balloon's).
+bool BalloonShown(const std::wstring& text);
 // Tray icons docked anywhere on the desktop (Wine's icon windows).
 std::vector<HWND> TrayIcons();
 inline int TrayIconCount() { return static_cast<int>(TrayIcons().size()); }
@@ -104,6 +109,12 @@ private:
 // reports as focused queues the very messages the keyboard would have queued.
 HWND FocusOf(DWORD threadId);
 void PressKey(HWND target, UINT vk);
+// A key pressed while Alt is held (Alt+F4), as the keyboard queues it: system
+// key messages with the Alt bit set in their key data.
+void PressWithAlt(HWND target, UINT vk);
+// The window a key pressed now would reach in a thread: its focus window, else
+// its active window (which takes the keys when nothing in it has the focus).
+HWND KeyboardTargetOf(DWORD threadId);
 void TypeText(HWND target, const std::wstring& text);
 
 // Moves the mouse pointer and waits until the desktop reports it there.

@@ -50,6 +50,12 @@ protected:
         return text;
     }
 
+    // The topmost shown target window, or nullptr.
+    static HWND TopTarget() {
+        const std::vector<HWND> shown = TargetWindows(true);
+        return shown.empty() ? nullptr : shown.back();
+    }
+
     bool ExitAndCheck() {
         const bool ended = Q().Exit();
         EXPECT_TRUE(ended) << "Quorvel did not end after its exit item";
@@ -444,6 +450,99 @@ TEST_F(DialogTest, AboutOpensNearThePointerAndAClickHidesIt) {
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(about); }));
     ASSERT_TRUE(MoveCursor(kRestX, kRestY));
     EXPECT_TRUE(Q().Running());
+}
+
+// --- A dialog's item chosen while it is open ------------------------------------
+
+// The arrange dialog is disabled under the environment dialog; its item chosen
+// again moves it to the pointer but leaves the environment dialog in front and
+// taking the keys, with no error box.
+TEST_F(DialogTest, AnOpenDialogsItemUnderAnotherModalDialogLeavesThatOneInFront) {
+    Dialog arrange = Open(Button::Left, L'a', kArrange);
+    ASSERT_TRUE(arrange.Window());
+    Dialog environment = Open(Button::Right, L'k', kEnvironment);
+    ASSERT_TRUE(environment.Window());
+    ASSERT_FALSE(IsWindowEnabled(arrange.Window()));
+
+    ASSERT_TRUE(MoveCursor(700, kRestY));
+    const RECT before = RectOf(arrange.Window());
+    const int width = before.right - before.left;
+    ASSERT_TRUE(Q().Choose(Button::Left, L'a'));
+    EXPECT_TRUE(WaitUntil([&] {
+        const HWND keys = KeyboardTargetOf(Q().UiThread());
+        return RectOf(arrange.Window()).left == 700 - width && IsAbove(environment.Window(), arrange.Window()) &&
+               keys && GetAncestor(keys, GA_ROOT) == environment.Window();
+    })) << "arrange " << Describe(arrange.Window()) << "\nenvironment " << Describe(environment.Window());
+    ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+    ASSERT_TRUE(Q().Sync());
+    EXPECT_TRUE(IsAbove(environment.Window(), arrange.Window()));
+    EXPECT_TRUE(Q().ShownWindows(L"Quorvel").empty()) << "an error box came up";
+
+    PressKey(environment.Window(), VK_ESCAPE);
+    ASSERT_TRUE(environment.WaitClosed());
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(arrange.Window()) != FALSE; }));
+    PressKey(arrange.Window(), VK_ESCAPE);
+    ASSERT_TRUE(arrange.WaitClosed());
+    ASSERT_TRUE(ExitAndCheck());
+}
+
+struct ItemCase {
+    Button button;
+    wchar_t key;
+    const wchar_t* caption;
+};
+
+// Minimize all minimizes Quorvel's own shown dialog too, and a minimized
+// dialog has no taskbar button: its item brings it back, restored, near the
+// pointer and in front. Esc then closes it (the about window included).
+TEST_F(DialogTest, AMinimizedDialogsItemRestoresItNearThePointer) {
+    const ItemCase cases[] = {{Button::Left, L'a', kArrange},
+                              {Button::Left, L'w', kClose},
+                              {Button::Right, L'k', kEnvironment},
+                              {Button::Right, L'a', kAbout}};
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(Narrow(c.caption));
+        Dialog d = Open(c.button, c.key, c.caption);
+        ASSERT_TRUE(d.Window());
+        ASSERT_TRUE(Q().Choose(Button::Right, L'm'));
+        ASSERT_TRUE(WaitUntil([&] { return IsIconic(d.Window()) != FALSE; })) << "minimize all left the dialog";
+
+        // The pointer stays where it rests: a warp right after minimize all
+        // is now and then refused by the X server. Placed by the minimized
+        // window's size, the dialog would reach below the work area.
+        ASSERT_TRUE(Q().Choose(c.button, c.key));
+        EXPECT_TRUE(WaitUntil([&] { return !IsIconic(d.Window()) && d.Shown(); })) << Describe(d.Window());
+        ASSERT_TRUE(Q().Sync());
+        const RECT r = RectOf(d.Window());
+        EXPECT_EQ(r.right, kRestX) << Describe(d.Window());
+        EXPECT_EQ(r.bottom, WorkArea().bottom) << Describe(d.Window());
+        EXPECT_EQ(TopTarget(), d.Window()) << "the dialog is not the top window";
+
+        PressKey(d.Window(), VK_ESCAPE);
+        EXPECT_TRUE(d.WaitClosed());
+    }
+    ASSERT_TRUE(ExitAndCheck());
+}
+
+// A second start shows the user the copy that runs: a balloon on its icon,
+// and its open dialog restored and brought forward.
+TEST_F(DialogTest, ASecondStartBringsABalloonAndTheOpenDialogBack) {
+    Dialog arrange = Open(Button::Left, L'a', kArrange);
+    ASSERT_TRUE(arrange.Window());
+    ASSERT_TRUE(Q().Choose(Button::Right, L'm'));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(arrange.Window()) != FALSE; }));
+
+    EXPECT_EQ(Q().StartSecondCopy(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(arrange.Window()) && arrange.Shown(); }))
+        << Describe(arrange.Window());
+    EXPECT_TRUE(WaitUntil([] { return BalloonShown(L"Quorvel はすでに起動しています。"); }))
+        << "no balloon on the icon";
+    EXPECT_EQ(TopTarget(), arrange.Window()) << "the dialog is not the top window";
+    EXPECT_EQ(TrayIconCount(), iconsBefore_ + 1);
+
+    PressKey(arrange.Window(), VK_ESCAPE);
+    EXPECT_TRUE(arrange.WaitClosed());
+    ASSERT_TRUE(ExitAndCheck());
 }
 
 // --- Exit while a dialog is open ----------------------------------------------

@@ -184,6 +184,31 @@ TEST_F(QuorvelTest, AReadOnlySettingsFileKeepsTheProgramRunningWithAnError) {
     EXPECT_EQ(Setting("OFFSET_Y"), "50");
 }
 
+// --- Alt+F4 after a tray command -------------------------------------------------
+
+// A tray command leaves the hidden main form the active window of Quorvel's
+// thread (it is put in the foreground before its menu opens), so an Alt+F4
+// meant for the window in front reaches it. Quorvel stays; exit still works.
+TEST_F(QuorvelTest, AltF4AfterATrayCommandLeavesTheProgramRunning) {
+    std::vector<HWND> windows = OpenWindows({kDN});
+    ASSERT_TRUE(Q().Choose(Button::Left, L'r'));
+    ASSERT_TRUE(Q().Sync());
+    const HWND target = KeyboardTargetOf(Q().UiThread());
+    ASSERT_TRUE(target) << "no window of Quorvel's takes the keys";
+    EXPECT_EQ(GetAncestor(target, GA_ROOT), Q().MainForm()) << Describe(target);
+
+    PressWithAlt(target, VK_F4);
+    ASSERT_TRUE(Q().Sync()) << "Alt+F4 ended the program";
+    EXPECT_TRUE(Q().Running());
+    EXPECT_EQ(TrayIconCount(), iconsBefore_ + 1);
+    EXPECT_FALSE(Q().SettingsFileExists()) << "Alt+F4 ran the exit sequence";
+    EXPECT_TRUE(IsWindowVisible(windows[0]));
+
+    ASSERT_TRUE(Q().Exit());
+    EXPECT_EQ(Q().ExitCode(), 0);
+    EXPECT_TRUE(Q().SettingsFileExists());
+}
+
 // --- Hot corner ---------------------------------------------------------------
 
 TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {

@@ -50,12 +50,26 @@ TEST_F(DialogsTest, AClickOnThePictureHidesTheAboutDialog) {
     EXPECT_TRUE(Form2->Visible);
 }
 
+TEST_F(DialogsTest, EscHidesTheAboutDialogAsAClickDoes) {
+    Choose(form->About2);
+    RunUntilIdle();
+    EXPECT_FALSE(Form2->UserKey(VK_RETURN));
+    EXPECT_TRUE(Form2->Visible);
+    EXPECT_TRUE(Form2->UserKey(VK_ESCAPE));
+    EXPECT_FALSE(Form2->Visible);
+    EXPECT_FALSE(desk.IsVisible(Form2->Handle));
+    Choose(form->About2);
+    RunUntilIdle();
+    EXPECT_TRUE(Form2->Visible);
+}
+
 TEST_F(DialogsTest, UnderAModalDialogClicksOnThePictureDoNothing) {
     Choose(form->About2);
     RunUntilIdle();
     Then([&] {
         EXPECT_FALSE(Form2->WindowEnabled());
         Form2->Image2->UserClick();
+        EXPECT_FALSE(Form2->UserKey(VK_ESCAPE));
         EXPECT_TRUE(Form2->Visible);
         Form3->UserKey(VK_ESCAPE);
     });

@@ -235,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"LetterAfterWidth", "300", "200px", 300, 22, true},
                       SizeCase{"TrailingBlank", "12 ", "200", 11, 22, true},
                       SizeCase{"EmptyWidth", "300", "", 300, 22, true},
-                      SizeCase{"OutOfRange", "2147483648", "1", 11, 22, true}),
+                      SizeCase{"OutOfRange", "2147483648", "1", 11, 22, true},
+                      // Typed in the Japanese input method's full-width mode.
+                      SizeCase{"FullWidth", "１２０", "－５", 120, -5, false},
+                      SizeCase{"FullWidthHex", "＄１Ｆ", "　３", 31, 3, false},
+                      SizeCase{"FullWidthLetters", "１２０", "１２ｐｘ", 120, 22, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Cancel, Esc -----------------------------------------------------------------

@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"HexWithTopBitIsNegative", "$FFFFFFFF", "x1F", 70, 31, false},
                       OffsetCase{"LettersInLeft", "abc", "40", 70, 50, true},
                       OffsetCase{"EmptyTop", "20", "", 20, 50, true},
-                      OffsetCase{"TrailingBlank", "20 ", "40", 70, 50, true}),
+                      OffsetCase{"TrailingBlank", "20 ", "40", 70, 50, true},
+                      // Typed in the Japanese input method's full-width mode.
+                      OffsetCase{"FullWidth", "１２０", "４０", 120, 40, false},
+                      OffsetCase{"FullWidthMinusDropped", "－５", "４０", 70, 40, false},
+                      OffsetCase{"FullWidthLetters", "２０", "４ｘ", 20, 50, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnvironmentDialogTest, CancelStoresNothing) {

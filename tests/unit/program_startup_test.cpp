@@ -154,6 +154,49 @@ TEST_F(StartupTest, ASecondCopyEndsAtOnceWithoutTouchingAnything) {
     EXPECT_TRUE(headless().MessageBoxes().empty());
 }
 
+// Whoever starts the program again may not see its icon: the second copy asks
+// the running one to show itself, and still touches nothing of its own.
+TEST_F(StartupTest, ASecondCopyCallsTheRunningOneBeforeItEnds) {
+    kernel.AddForeignMutex("Quorvel");
+    kernel.AddForeignListener("Quorvel");
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_EQ(kernel.CallsTo("Quorvel"), 1);
+    EXPECT_FALSE(kernel.Listening("Quorvel"));
+    EXPECT_TRUE(Application->Forms().empty());
+    EXPECT_TRUE(shell.Calls().empty());
+    EXPECT_TRUE(desk.ZOrder().empty());
+}
+
+// The running copy answers a later start with a balloon on its icon, and the
+// dialog that takes input comes forward, restored if it was minimized.
+TEST_F(StartupTest, ALaterStartBringsABalloonAndTheOpenDialogForward) {
+    HWND other = desk.AddWindow("other");
+    headless().WhenIdle([&] {
+        EXPECT_TRUE(kernel.Listening("Quorvel"));
+        ASSERT_TRUE(kernel.DeliverCall("Quorvel"));  // nothing open yet: only the balloon
+        ASSERT_EQ(shell.Balloons().size(), 1u);
+        EXPECT_EQ(shell.Balloons()[0].hWnd, static_cast<HWND>(Form1->Handle));
+        EXPECT_EQ(shell.Balloons()[0].uID, kTrayIconId);
+        EXPECT_EQ(shell.Balloons()[0].title, "Quorvel ver.1.7");
+        EXPECT_EQ(shell.Balloons()[0].text, "Quorvel はすでに起動しています。");
+        for (TForm* f : Application->Forms()) EXPECT_FALSE(f->Visible) << f->Name;
+        Choose(Form1->N7);
+    });
+    headless().WhenIdle([&] {
+        ASSERT_TRUE(Form7->Visible);
+        desk.SendMessageA(Form7->Handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // the hot corner
+        desk.Activate(other);
+        ASSERT_TRUE(kernel.DeliverCall("Quorvel"));
+        EXPECT_EQ(shell.Balloons().size(), 2u);
+        EXPECT_FALSE(desk.IsMinimized(Form7->Handle));
+        EXPECT_EQ(desk.ZOrder().front(), static_cast<HWND>(Form7->Handle));
+        EXPECT_EQ(desk.Foreground(), static_cast<HWND>(Form7->Handle));
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(headless().MessageBoxes().empty());
+}
+
 TEST_F(StartupTest, TheHotCornerIsWatchedFromTheStart) {
     HWND top = desk.AddWindow("top");
     desk.SetCursor({3, 3});  // the top-left corner, watched by default

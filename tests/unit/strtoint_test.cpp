@@ -99,4 +99,23 @@ TEST(Format, FormatsLikePrintf) {
     EXPECT_EQ(Format("[%s]", longText.c_str()), "[" + longText + "]");
 }
 
+struct WidthCase {
+    std::string typed;
+    std::string read;
+};
+
+// What the Japanese input method types in its full-width mode reads as ASCII;
+// everything else stays as it is, so the integer rule still rejects it.
+TEST(ToHalfWidth, FoldsTheFullWidthFormsOfAsciiOnly) {
+    const WidthCase cases[] = {
+        {"１２０", "120"},      {"－５", "-5"},        {"＋７", "+7"},      {"−３", "-3"},  // U+2212 minus sign
+        {"＄１Ｆ", "$1F"},      {"０ｘ１ｆ", "0x1f"},  {"　１２", " 12"},   {"１２　", "12 "},
+        {"12", "12"},           {"", ""},              {"ｱ１", "ｱ1"},      {"縦１０", "縦10"},
+        {"\xEF\xBC", "\xEF\xBC"},  // a cut sequence stays as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToHalfWidth(c.typed), c.read) << c.typed;
+    EXPECT_EQ(StrToInt(ToHalfWidth("－２１４７４８３６４８")), INT_MIN);
+    EXPECT_THROW(StrToInt(ToHalfWidth("１２　")), EConvertError);
+}
+
 }  // namespace
