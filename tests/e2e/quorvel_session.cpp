@@ -28,9 +28,50 @@ std::wstring FreshFolder() {
     }
 }
 
+// "code N: the system's text for it", for a failure message.
+std::string ErrorText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n && text ? std::wstring(text, n) : L"(no text)";
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) message.pop_back();
+    std::string out;
+    for (wchar_t c : message) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return "code " + std::to_string(code) + ": " + out;
+}
+
 void RemoveFile(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path.c_str());
+}
+
+// The folders of the runs that have ended, removed when the driver ends. A
+// copy of Quorvel.exe removed as soon as its process had ended handed its
+// file identity (the inode, by which Wine's server knows a file) to the next
+// case's copy nearly every time, while the ended process's hold on the file
+// could still be going away in the server: a start in that moment is the one
+// way found for the rare "cannot start Quorvel.exe". Kept to the end, no copy
+// takes the identity of another.
+class EndedFolders {
+public:
+    ~EndedFolders() {
+        for (const std::wstring& folder : folders_) {
+            RemoveFile(folder + L"\\Quorvel.ini");
+            RemoveFile(folder + L"\\Quorvel.exe");
+            RemoveDirectoryW(folder.c_str());
+        }
+    }
+    void Add(const std::wstring& folder) { folders_.push_back(folder); }
+
+private:
+    std::vector<std::wstring> folders_;
+};
+
+EndedFolders& Ended() {
+    static EndedFolders folders;
+    return folders;
 }
 
 bool IsMenuWindow(HWND h) { return IsWindowVisible(h) && ClassName(h) == L"#32768"; }
@@ -55,14 +96,12 @@ QuorvelSession::~QuorvelSession() {
         CloseHandle(pi_.hProcess);
         CloseHandle(pi_.hThread);
     }
-    RemoveFile(IniPath());
-    RemoveFile(ExeCopy());
-    RemoveDirectoryW(folder_.c_str());
+    Ended().Add(folder_);
 }
 
 bool QuorvelSession::Start() {
     if (!CopyFileW(exePath.c_str(), ExeCopy().c_str(), FALSE)) {
-        failure_ = "cannot copy Quorvel.exe into the fresh folder";
+        failure_ = "cannot copy Quorvel.exe into the fresh folder (" + ErrorText(GetLastError()) + ")";
         return false;
     }
     std::wstring command = L"\"" + ExeCopy() + L"\"";
@@ -71,7 +110,7 @@ bool QuorvelSession::Start() {
     // The driver's own working directory: the settings file must be found
     // beside the executable, not in the current directory.
     if (!CreateProcessW(ExeCopy().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
-        failure_ = "cannot start Quorvel.exe";
+        failure_ = "cannot start Quorvel.exe: CreateProcessW failed (" + ErrorText(GetLastError()) + ")";
         return false;
     }
     return WaitForMainForm();

@@ -25,7 +25,7 @@ public:
     static std::wstring exePath;
 
     QuorvelSession();  // makes the fresh folder
-    ~QuorvelSession();  // ends the program if it still runs, removes the folder
+    ~QuorvelSession();  // ends the program if it still runs; the folder goes when the driver ends
     QuorvelSession(const QuorvelSession&) = delete;
     QuorvelSession& operator=(const QuorvelSession&) = delete;
 
