@@ -26,6 +26,9 @@ public:
     void ShowFormWindow(TForm&, bool) override {}
     void BringFormToFront(TForm&) override {}
     void EnableFormWindow(TForm&, bool) override {}
+    TWindowState FormWindowState(const TForm&) override { return TWindowState::wsNormal; }
+    void SetFormWindowState(TForm&, TWindowState) override {}
+    void FitFormToMonitorAt(TForm&, int, int) override {}
     vcl::FrameExtent NonClientExtent(const TForm&) override { return {}; }
     void DefaultHandler(TForm&, TMessage&) override {}
     void CreateControl(TControl& control) override { control.NativeHandle = NextHandle(); }

@@ -120,6 +120,10 @@ public:
     void ShowFormWindow(TForm& form, bool visible) override;
     void BringFormToFront(TForm& form) override;
     void EnableFormWindow(TForm& form, bool enabled) override;
+    TWindowState FormWindowState(const TForm& form) override;
+    void SetFormWindowState(TForm& form, TWindowState state) override;
+    // The display has one scale (Dpi()), the same on every monitor.
+    void FitFormToMonitorAt(TForm& form, int x, int y) override;
     FrameExtent NonClientExtent(const TForm& form) override;
     void DefaultHandler(TForm& form, TMessage& message) override;
 

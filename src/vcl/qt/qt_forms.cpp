@@ -512,6 +512,29 @@ void QtBackend::EnableFormWindow(TForm& form, bool enabled) {
     if (FormWindow* fw = FindForm(form)) fw->widget->setEnabled(enabled);
 }
 
+TWindowState QtBackend::FormWindowState(const TForm& form) {
+    FormWindow* fw = FindForm(form);
+    if (!fw) return TWindowState::wsNormal;
+    if (fw->widget->isMinimized()) return TWindowState::wsMinimized;
+    if (fw->widget->isMaximized()) return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+// A hidden window is left as it is: showing it in a state would show it.
+void QtBackend::SetFormWindowState(TForm& form, TWindowState state) {
+    FormWindow* fw = FindForm(form);
+    if (!fw || !fw->widget->isVisible()) return;
+    switch (state) {
+        case TWindowState::wsMinimized: fw->widget->showMinimized(); break;
+        case TWindowState::wsMaximized: fw->widget->showMaximized(); break;
+        case TWindowState::wsNormal:
+            if (fw->widget->isMinimized() || fw->widget->isMaximized()) fw->widget->showNormal();
+            break;
+    }
+}
+
+void QtBackend::FitFormToMonitorAt(TForm&, int, int) {}
+
 // A form's window knows its frame. Until the window exists the design is
 // all there is: no frame (the design's client area is the whole size), and
 // once sized for the display, the frame it was sized with. So nothing is

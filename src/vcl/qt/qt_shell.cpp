@@ -125,6 +125,14 @@ void TrayIcons::Activated(qv::HWND hWnd, qv::UINT uID, qv::LPARAM mouseMessage) 
     });
 }
 
+qv::BOOL TrayIcons::ShowBalloon(qv::HWND hWnd, qv::UINT uID, const std::string& title, const std::string& text) {
+    Icon* icon = Find(hWnd, uID);
+    if (!icon || !icon->tray->isVisible()) return qv::FALSE;
+    icon->tray->showMessage(QString::fromStdString(title), QString::fromStdString(text),
+                            QSystemTrayIcon::Information, 10000);
+    return qv::TRUE;
+}
+
 bool TrayIcons::Docked() const {
     return std::any_of(icons_.begin(), icons_.end(), [](const Icon* icon) { return icon->tray->isVisible(); }) &&
            QSystemTrayIcon::isSystemTrayAvailable();

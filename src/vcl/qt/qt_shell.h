@@ -2,6 +2,7 @@
 // Shell_NotifyIconA over QSystemTrayIcon (qt_shell.cpp). No Qt header here.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/shell.h"
@@ -16,6 +17,9 @@ public:
     TrayIcons& operator=(const TrayIcons&) = delete;
 
     qv::BOOL Shell_NotifyIconA(qv::DWORD dwMessage, qv::NOTIFYICONDATAA* lpData) override;
+    // QSystemTrayIcon's message: a tray host's own balloon, or a desktop
+    // notification where the host has none.
+    qv::BOOL ShowBalloon(qv::HWND hWnd, qv::UINT uID, const std::string& title, const std::string& text) override;
 
     // A mouse action on the icon (hWnd, uID), as the mouse message Windows
     // sends for it: posts the icon's callback message to its window.
