@@ -93,7 +93,7 @@ TEST_F(SettingsHome, TheConfigFolderFollowsTheBaseDirectoryRules) {
         {"/cfg", "/home/u", "/cfg/quorvel/Quorvel.ini"},
         {std::nullopt, "/home/u", "/home/u/.config/quorvel/Quorvel.ini"},
         {"", "/home/u", "/home/u/.config/quorvel/Quorvel.ini"},
-        // A relative XDG_CONFIG_HOME is ignored, as the specification says.
+        // A relative XDG_CONFIG_HOME is invalid under the XDG base directory rules and is ignored.
         {"relative/cfg", "/home/u", "/home/u/.config/quorvel/Quorvel.ini"},
         // Nowhere to go: the file keeps its place, and its write fails there.
         {std::nullopt, std::nullopt, file},

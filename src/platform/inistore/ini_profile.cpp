@@ -174,7 +174,7 @@ std::string SettingsHomeProfile::FallbackFor(const std::string& fileName) {
     fs::path config;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // XDG base directory rules: a relative XDG_CONFIG_HOME is invalid and ignored.
     if (xdg && fs::path(xdg).is_absolute())
         config = xdg;
     else if (home && fs::path(home).is_absolute())
@@ -208,8 +208,8 @@ BOOL SettingsHomeProfile::WritePrivateProfileStringA(const char* lpAppName, cons
     if (!lpFileName || !*lpFileName) return FALSE;
     const std::string inUse = FileInUse(lpFileName);
     if (inUse != lpFileName) {
-        // The configuration folder is private to its user, as the
-        // specification of those folders asks.
+        // The configuration folder is private to its user (mode 0700), as the
+        // XDG base directory rules ask.
         std::error_code ec;
         const fs::path folder = FolderOf(inUse);
         if (!fs::is_directory(folder, ec)) {
