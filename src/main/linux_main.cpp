@@ -25,6 +25,8 @@ int main() {
     if (display.wayland) std::fprintf(stderr, "quorvel: %s\n", display.waylandNote.c_str());
 
     vcl::qt::EndSessionOnSignalsAndDisplayLoss();
+    // The running copy hears a later one in its message loop.
+    qv::x11::SetDescriptorWatch(vcl::qt::WatchDescriptor);
     TApplication application;  // becomes the global Application
     // Linux programs are named in lower case; the title the windows and
     // message boxes carry is the program's name as on Windows.

@@ -1,7 +1,8 @@
 // quorvel's dialogs, worked with the keyboard from the tray menus: the
 // arrange, close and environment settings dialogs on their OK, Cancel and
-// error paths, the about window's place near the pointer, and exit while a
-// dialog is open. What a dialog stored is read back from what it does and
+// error paths, the about window's place near the pointer, a dialog's item
+// chosen while it is open or minimized, a second start that brings the
+// running copy forward, and exit while a dialog is open. What a dialog stored is read back from what it does and
 // from the settings file written at exit.
 #include "e2e_x11/keyboard_dialog.h"
 #include "e2e_x11/x11_fixture.h"
@@ -440,6 +441,113 @@ TEST_F(DialogTest, TheArrangeDialogAndASecondAboutOpenBesideThePointer) {
     EXPECT_TRUE(WaitUntil([&] { return FrameRect(about).left == 500 - width; })) << Describe(about);
     EXPECT_EQ(Q().ShownWindows(kAbout).size(), 1u);
     ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+}
+
+// --- A dialog's item chosen while it is open ------------------------------------
+
+// The top of the window manager's stack, docks and panels left out (they
+// stay above every other window).
+Window TopClient() {
+    const std::vector<Window> stack = ClientStacking();
+    for (auto w = stack.rbegin(); w != stack.rend(); ++w)
+        if (Name(*w) != "panel") return *w;
+    return 0;
+}
+
+bool IsAbove(Window upper, Window lower) {
+    const std::vector<Window> stack = ClientStacking();
+    const auto u = std::find(stack.begin(), stack.end(), upper), l = std::find(stack.begin(), stack.end(), lower);
+    return u != stack.end() && l != stack.end() && u > l;
+}
+
+// The arrange dialog waits under the environment dialog; its item chosen
+// again moves it to the pointer but leaves the environment dialog in front
+// and taking the keys, with no error box.
+TEST_F(DialogTest, AnOpenDialogsItemUnderAnotherModalDialogLeavesThatOneInFront) {
+    const Window arrange = Open(Button::Left, "a", kArrange);
+    ASSERT_TRUE(arrange);
+    const Window environment = Open(Button::Right, "k", kEnvironment);
+    ASSERT_TRUE(environment);
+
+    const Window menu = Q().OpenMenu(Button::Left);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(MoveCursor(600, kRestY));
+    ASSERT_TRUE(Q().PressAccessKey(menu, "a"));
+    EXPECT_TRUE(WaitUntil([&] { return FrameRect(arrange).right == 600; })) << Describe(arrange);
+    EXPECT_TRUE(WaitUntil([&] { return IsAbove(environment, arrange) && ActiveWindow() == environment; }))
+        << "arrange " << Describe(arrange) << "\nenvironment " << Describe(environment) << "\nactive "
+        << ActiveWindow();
+    ASSERT_TRUE(MoveCursor(kRestX, kRestY));
+    ASSERT_TRUE(Q().Sync());
+    EXPECT_TRUE(IsAbove(environment, arrange));
+    EXPECT_EQ(ActiveWindow(), environment);
+    EXPECT_TRUE(Q().ShownWindows("Quorvel").empty()) << "an error box came up";
+
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !Mapped(environment); }));
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == arrange; }));
+    ASSERT_TRUE(PressKey("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !Mapped(arrange); }));
+    ASSERT_TRUE(ExitAndCheck());
+}
+
+struct ItemCase {
+    Button button;
+    const char* key;
+    const char* caption;
+};
+
+// Minimize all minimizes quorvel's own shown dialog too, and a minimized
+// dialog is easily lost: its item brings it back, restored, near the pointer
+// and in front. Esc then closes it (the about window included).
+TEST_F(DialogTest, AMinimizedDialogsItemRestoresItNearThePointer) {
+    const ItemCase cases[] = {{Button::Left, "a", kArrange},
+                              {Button::Left, "w", kClose},
+                              {Button::Right, "k", kEnvironment},
+                              {Button::Right, "a", kAbout}};
+    for (const ItemCase& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const Window d = Open(c.button, c.key, c.caption);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+        ASSERT_TRUE(WaitUntil([&] { return Iconic(d); })) << "minimize all left the dialog";
+
+        ASSERT_TRUE(Q().Choose(c.button, c.key));
+        EXPECT_TRUE(WaitUntil([&] { return !Iconic(d) && Mapped(d) && ActiveWindow() == d; })) << Describe(d);
+        ASSERT_TRUE(Q().Sync());
+        const Rect r = FrameRect(d);
+        EXPECT_EQ(r.right, Pointer().x) << Describe(d);
+        EXPECT_EQ(r.bottom, WorkArea().bottom) << Describe(d);
+        EXPECT_EQ(TopClient(), d) << "the dialog is not the top window";
+
+        ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == d; }));
+        ASSERT_TRUE(PressKey("Escape"));
+        EXPECT_TRUE(WaitUntil([&] { return !Mapped(d); })) << "Esc left " << Describe(d);
+    }
+    ASSERT_TRUE(ExitAndCheck());
+}
+
+// A second start shows the user the copy that runs: a balloon on its icon,
+// and its open dialog restored and brought forward.
+TEST_F(DialogTest, ASecondStartBringsABalloonAndTheOpenDialogBack) {
+    const Window arrange = Open(Button::Left, "a", kArrange);
+    ASSERT_TRUE(arrange);
+    ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+    ASSERT_TRUE(WaitUntil([&] { return Iconic(arrange); }));
+    ASSERT_TRUE(Tooltips(Q().Pid()).empty());
+
+    EXPECT_EQ(Q().StartSecondCopy(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Iconic(arrange) && Mapped(arrange); })) << Describe(arrange);
+    // The balloon's text is drawn by the toolkit and cannot be read from
+    // outside; that it is the balloon is what the window says of itself.
+    EXPECT_TRUE(WaitUntil([&] { return !Tooltips(Q().Pid()).empty(); })) << "no balloon on the icon";
+    EXPECT_TRUE(WaitUntil([&] { return TopClient() == arrange && ActiveWindow() == arrange; }))
+        << "the dialog is not in front: " << DescribeDesktop();
+    EXPECT_EQ(TrayIcons().size(), 1u);
+
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !Mapped(arrange); }));
+    ASSERT_TRUE(ExitAndCheck());
 }
 
 // --- Exit while a dialog is open ----------------------------------------------

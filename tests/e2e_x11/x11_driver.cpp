@@ -278,18 +278,27 @@ std::vector<Window> TrayIcons(pid_t pid) {
     return out;
 }
 
-std::vector<Window> PopupMenus(pid_t pid) {
+namespace {
+
+// Mapped override-redirect top-level windows of a process, tooltips or not.
+std::vector<Window> Unmanaged(pid_t pid, bool tooltips) {
     std::vector<Window> out;
     for (Window w : Children(root)) {
         auto a = Own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
         if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         if (PidOf(w) != pid) continue;
         // Qt types its menus as normal windows; a tooltip says what it is.
-        if (Has(Values32(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM), Atom("_NET_WM_WINDOW_TYPE_TOOLTIP"))) continue;
-        out.push_back(w);
+        if (Has(Values32(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM), Atom("_NET_WM_WINDOW_TYPE_TOOLTIP")) == tooltips)
+            out.push_back(w);
     }
     return out;
 }
+
+}  // namespace
+
+std::vector<Window> PopupMenus(pid_t pid) { return Unmanaged(pid, false); }
+
+std::vector<Window> Tooltips(pid_t pid) { return Unmanaged(pid, true); }
 
 std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title) {
     std::vector<Window> out;

@@ -87,6 +87,10 @@ Rect AbsoluteRect(Window w);
 // windows other than tooltips (Qt does not type its menus).
 std::vector<Window> PopupMenus(pid_t pid);
 
+// Tooltips of a process on screen (the balloon on a tray icon is one): its
+// mapped override-redirect top-level windows typed as tooltips.
+std::vector<Window> Tooltips(pid_t pid);
+
 // Managed windows of a process with this title that are mapped and not iconic.
 std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title);
 

@@ -4,8 +4,12 @@
 //   --hold-instance NAME   takes the single-instance name, prints "owner" or
 //                          "exists", and reads the pointer every 50 ms (as the
 //                          hot corner does) until killed
+//   --hold-instance NAME --listen
+//                          the same, and listens for later copies: prints
+//                          "called" for each call that reaches it
 //   --all-services         calls every service once and prints the results
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,16 +21,42 @@
 
 namespace {
 
-int HoldInstance(const char* name) {
+int HoldInstance(const char* name, bool listen) {
+    // The message loop's part: one descriptor, polled between the reads.
+    int watched = -1;
+    std::function<bool()> onReadable;
+    qv::x11::SetDescriptorWatch([&](int fd, std::function<bool()> callback) {
+        watched = fd;
+        onReadable = std::move(callback);
+    });
     qv::HANDLE h = qv::CreateMutexA(nullptr, qv::FALSE, name);
     const bool exists = qv::GetLastError() == qv::ERROR_ALREADY_EXISTS;
     std::printf("%s\n", !h ? "failed" : exists ? "exists" : "owner");
     std::fflush(stdout);
+    if (listen) {
+        qv::Kernel().ListenForLaterCopies(name, [] {
+            std::printf("called\n");
+            std::fflush(stdout);
+        });
+        std::printf("listening %s\n", watched >= 0 ? "yes" : "no");
+        std::fflush(stdout);
+    }
     for (;;) {
         qv::POINT p;
         qv::Desktop().GetCursorPos(&p);
-        ::usleep(50000);
+        pollfd ready{watched, POLLIN, 0};
+        if (watched >= 0 && ::poll(&ready, 1, 50) > 0) {
+            if (!onReadable()) watched = -1;
+        } else if (watched < 0) {
+            ::usleep(50000);
+        }
     }
+}
+
+// Calls the copy that holds the name, as a later copy does; prints TRUE or FALSE.
+int CallCopy(const char* name) {
+    std::printf("%s\n", qv::Kernel().CallRunningCopy(name) ? "TRUE" : "FALSE");
+    return 0;
 }
 
 int AllServices() {
@@ -59,7 +89,9 @@ int AllServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && !std::strcmp(argv[1], "--hold-instance")) return HoldInstance(argv[2]);
+    if (argc >= 3 && !std::strcmp(argv[1], "--hold-instance"))
+        return HoldInstance(argv[2], argc == 4 && !std::strcmp(argv[3], "--listen"));
+    if (argc == 3 && !std::strcmp(argv[1], "--call")) return CallCopy(argv[2]);
     if (argc == 2 && !std::strcmp(argv[1], "--all-services")) return AllServices();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -120,6 +120,35 @@ TEST(Session, AskingForTheInstanceSelectionGetsARefusal) {
     EXPECT_TRUE(refused);
 }
 
+// A later copy calls the running one before it ends; only a copy that
+// listens is reached, and each call is heard.
+TEST(Session, ALaterCopyReachesTheCopyThatListens) {
+    TestProcess listening({Self(), "--hold-instance", "Quorvel-test-heard", "--listen"});
+    ASSERT_EQ(listening.Line(), "owner");
+    ASSERT_EQ(listening.Line(), "listening yes");
+    TestProcess deaf({Self(), "--hold-instance", "Quorvel-test-deaf"});
+    ASSERT_EQ(deaf.Line(), "owner");
+
+    struct Case {
+        const char* name;
+        const char* answer;
+    };
+    for (const Case& c : {Case{"Quorvel-test-heard", "TRUE\n"}, Case{"Local\\Quorvel-test-heard", "TRUE\n"},
+                          Case{"Quorvel-test-deaf", "FALSE\n"}, Case{"Quorvel-test-nobody", "FALSE\n"}}) {
+        const RunResult r = RunProgram({Self(), "--call", c.name});
+        EXPECT_EQ(r.out, c.answer) << c.name << "\n" << r.err;
+    }
+    EXPECT_EQ(listening.Line(), "called");
+    EXPECT_EQ(listening.Line(), "called");
+
+    // Once the listening copy has gone, its window is gone with it: a stale
+    // name on a new owner does not count as listening.
+    listening.Kill();
+    TestProcess next({Self(), "--hold-instance", "Quorvel-test-heard"});
+    ASSERT_EQ(next.Line(), "owner");
+    EXPECT_EQ(RunProgram({Self(), "--call", "Quorvel-test-heard"}).out, "FALSE\n");
+}
+
 TEST(Session, OfCopiesStartedTogetherExactlyOneGetsTheName) {
     for (int round = 0; round < 3; round++) {
         std::vector<TestProcess> holders = Holders("Quorvel-race-" + std::to_string(round), 6);

@@ -2,6 +2,7 @@
 // No X11 header here: this is what the rest of the Linux edition includes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/wintypes.h"
@@ -32,6 +33,13 @@ struct DisplayStatus {
 // Connects (once per process; later calls reuse the connection) and looks
 // at the window manager again. Never fails: a problem is described.
 DisplayStatus CheckDisplay();
+
+// How the message loop is told of a descriptor to watch: it calls
+// `onReadable` from the loop whenever `fd` can be read, until that returns
+// false. The program's entry installs its loop's; without one, the running
+// copy does not hear later copies (ListenForLaterCopies does nothing).
+using DescriptorWatch = std::function<void(int fd, std::function<bool()> onReadable)>;
+void SetDescriptorWatch(DescriptorWatch watch);
 
 // A window's title (_NET_WM_NAME, else WM_NAME), for tools that list windows.
 std::string WindowTitle(HWND hWnd);

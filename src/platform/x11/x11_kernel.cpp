@@ -1,11 +1,14 @@
 // The kernel services on X11. The single-instance mutex is an X selection:
 // owned by a window of ours, so the X server frees it when this process
 // ends however it ends, and one per X display, as a mutex is one per
-// Windows session. The executable's path comes from /proc.
+// Windows session. A later copy reaches the running one through a window of
+// a connection of the running copy's own, named on the selection's owner.
+// The executable's path comes from /proc.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/kernel.h"
@@ -23,6 +26,49 @@ constexpr DWORD kNoDisplayError = 6;
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
+DescriptorWatch& Watch() {
+    static DescriptorWatch watch;
+    return watch;
+}
+
+// "Local\" names the session's namespace explicitly: the same name.
+std::string MutexKey(const char* lpName) {
+    std::string name = lpName ? lpName : "";
+    const std::string local = "Local\\";
+    if (name.compare(0, local.size(), local) == 0) name.erase(0, local.size());
+    return name;
+}
+
+// The property on the selection's owner that names the listening window, and
+// the message a later copy sends it.
+constexpr char kListenerProperty[] = "_QUORVEL_LISTENER";
+constexpr char kLaterCopyMessage[] = "_QUORVEL_LATER_COPY";
+
+// A connection of its own, so that the loop can wait on its descriptor: the
+// services' connection reads events while it waits for replies, which would
+// leave a message in its queue with nothing to wake the loop.
+struct Listener {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t message = XCB_ATOM_NONE;
+    std::function<void()> onCall;
+
+    // Runs the calls that have come; false once the connection is gone.
+    bool Hear() {
+        int calls = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                if (m->window == window && m->type == message) calls++;
+            }
+            std::free(event);
+        }
+        for (int i = 0; i < calls; i++)
+            if (onCall) onCall();
+        return !xcb_connection_has_error(c);
+    }
+};
+
 class X11Kernel final : public KernelServices {
 public:
     HANDLE CreateMutexA(void* /*lpMutexAttributes*/, BOOL /*bInitialOwner*/, const char* lpName) override {
@@ -31,10 +77,7 @@ public:
             lastError = kNoDisplayError;
             return nullptr;
         }
-        std::string name = lpName ? lpName : "";
-        // "Local\" names the session's namespace explicitly: the same name.
-        const std::string local = "Local\\";
-        if (name.compare(0, local.size(), local) == 0) name.erase(0, local.size());
+        const std::string name = MutexKey(lpName);
         if (name.empty()) {
             // An unnamed mutex is always a new one.
             lastError = ERROR_SUCCESS;
@@ -59,6 +102,7 @@ public:
             lastError = ERROR_ALREADY_EXISTS;
         } else {
             lastError = ERROR_SUCCESS;
+            owners_[name] = owner;
         }
         // The handle is never waited on; the selection lasts as long as the
         // process (its window is never destroyed).
@@ -75,11 +119,78 @@ public:
         return path;
     }
 
+    void ListenForLaterCopies(const char* name, std::function<void()> onCall) override {
+        const std::string key = MutexKey(name);
+        const auto owner = owners_.find(key);
+        if (owner == owners_.end() || !Watch()) return;
+        if (const auto heard = listeners_.find(key); heard != listeners_.end()) {
+            heard->second->onCall = std::move(onCall);
+            return;
+        }
+        Connection& x = Connection::Get();
+        const char* display = x.DisplayName().empty() ? nullptr : x.DisplayName().c_str();
+        xcb_connection_t* c = xcb_connect(display, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return;
+        }
+        auto listener = std::make_unique<Listener>();
+        listener->c = c;
+        listener->window = xcb_generate_id(c);
+        listener->message = x.Atom(kLaterCopyMessage);
+        listener->onCall = std::move(onCall);
+        const std::uint32_t overrideRedirect[] = {1};
+        xcb_create_window(c, 0, listener->window, x.Root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
+        xcb_flush(c);
+        xcb_change_property(x.Conn(), XCB_PROP_MODE_REPLACE, owner->second, x.Atom(kListenerProperty),
+                            XCB_ATOM_WINDOW, 32, 1, &listener->window);
+        xcb_flush(x.Conn());
+        // Lives as long as the process, as the loop's watch on it does.
+        Listener* heard = listener.get();
+        listeners_.emplace(key, std::move(listener));
+        Watch()(xcb_get_file_descriptor(c), [heard] { return heard->Hear(); });
+    }
+
+    BOOL CallRunningCopy(const char* name) override {
+        Connection& x = Connection::Get();
+        if (!x.Connected()) return FALSE;
+        xcb_connection_t* c = x.Conn();
+        const xcb_atom_t selection = x.Atom("_QUORVEL_MUTEX_" + MutexKey(name));
+        xcb_get_selection_owner_reply_t* current =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const xcb_window_t owner = current ? current->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(current);
+        if (owner == XCB_WINDOW_NONE) return FALSE;
+        const auto listener = x.Property32(owner, x.Atom(kListenerProperty), 1);
+        if (!listener || listener->empty() || !listener->front()) return FALSE;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = listener->front();
+        event.type = x.Atom(kLaterCopyMessage);
+        // With no event mask the message goes to the window's own client.
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+        const bool sent = error == nullptr;
+        std::free(error);
+        return sent ? TRUE : FALSE;
+    }
+
 private:
     std::uintptr_t unnamed_ = 0;
+    // The selections this process owns, by name, and their owner windows.
+    std::map<std::string, xcb_window_t> owners_;
+    std::map<std::string, std::unique_ptr<Listener>> listeners_;
 };
 
 }  // namespace
+
+namespace x11 {
+
+void SetDescriptorWatch(DescriptorWatch watch) { Watch() = std::move(watch); }
+
+}  // namespace x11
 
 KernelServices& DefaultKernel() {
     static X11Kernel kernel;

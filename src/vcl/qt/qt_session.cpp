@@ -82,6 +82,17 @@ void EndSessionOnSignalsAndDisplayLoss() {
     });
 }
 
+void WatchDescriptor(int fd, std::function<bool()> onReadable) {
+    BackendQt().PostCall([fd, onReadable = std::move(onReadable)] {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &BackendQt().Qt());
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, onReadable] {
+            // A descriptor at its end stays readable: it is let go, or the
+            // loop would spin on it.
+            if (!onReadable()) notifier->deleteLater();
+        });
+    });
+}
+
 void ProgramEnded() { ended = true; }
 
 }  // namespace vcl::qt

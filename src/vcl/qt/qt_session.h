@@ -5,7 +5,13 @@
 // No Qt header here: the program's entry includes it.
 #pragma once
 
+#include <functional>
+
 namespace vcl::qt {
+
+// Calls `onReadable` from the message loop whenever `fd` can be read, until
+// it returns false. Watched once the loop runs.
+void WatchDescriptor(int fd, std::function<bool()> onReadable);
 
 // From now on the signals and the loss of the display end the session. The
 // signals are taken from the message loop (a handler of the loop's own), so
