@@ -9,6 +9,7 @@
 
 #include "platform/kernel.h"
 #include "platform/x11/x11_display.h"
+#include "bare_display.h"
 #include "x11_fixture.h"
 
 using namespace x11test;
@@ -17,40 +18,6 @@ using namespace qv;
 namespace {
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
-// A second Xvfb with no window manager on it, for as long as the object lives.
-class BareDisplay {
-public:
-    BareDisplay() {
-        // Xvfb picks a free number itself and writes it once it is ready.
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        name_ = ":" + number;
-    }
-    ~BareDisplay() {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-};
 
 // Starts `count` copies that each try to take the name at once.
 std::vector<TestProcess> Holders(const std::string& name, int count) {
