@@ -30,7 +30,7 @@
 #   BENCH_RUNS       timed runs per command and side (default 7; 15 for the X11 commands)
 #   BENCH_SIZES      window counts             (default "10 50 100")
 #   BENCH_STARTS     timed starts per program  (default 7)
-#   BENCH_RESIDENT_SECONDS  residency window   (default 60)
+#   BENCH_RESIDENT_SECONDS  residency window   (default 60; 120 for X11)
 #   BENCH_PARTS      which parts run (default "tick commands startup residency size x11";
 #                    x11 runs commands, startup and residency of the Linux edition too,
 #                    or all three when it stands alone: BENCH_PARTS=x11 is the Linux part only)

@@ -8,13 +8,14 @@
 #                 flat (bench/x11/command_bench_x11.cpp, floor_x11.cpp)
 #   start-up      time to the icon docked in the tray, memory after start,
 #                 against bench/x11/minimal_qt_tray.cpp (launch_bench_x11.cpp)
-#   residency     CPU time of quorvel resting in the tray for a minute, from
-#                 /proc, against the minimal Qt tray program making the same
-#                 three reads every 500 ms (its floor), with an idle timer,
-#                 and with nothing
+#   residency     CPU time of quorvel resting in the tray, from /proc, against
+#                 the minimal Qt tray program making the same reads every
+#                 500 ms (its floor), each alone, in turns; and the minimal
+#                 program with an idle timer and with nothing
 #   scripts/bench_x11.sh <results file>
 # Environment: BENCH_X11_DIR (default build/linux-x11), and bench.sh's
-# BENCH_RUNS, BENCH_SIZES, BENCH_STARTS, BENCH_RESIDENT_SECONDS, BENCH_PARTS.
+# BENCH_RUNS, BENCH_SIZES, BENCH_STARTS, BENCH_RESIDENT_SECONDS, BENCH_PARTS;
+# BENCH_RESIDENT_PAIRS (default 4): the residency's turns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -25,7 +26,9 @@ X11=${BENCH_X11_DIR:-build/linux-x11}
 RUNS=${BENCH_RUNS:-15}
 SIZES=${BENCH_SIZES:-10 50 100}
 STARTS=${BENCH_STARTS:-7}
-RESIDENT=${BENCH_RESIDENT_SECONDS:-60}
+RESIDENT=${BENCH_RESIDENT_SECONDS:-120}
+# quorvel and the floor rest in turns, RESIDENT / RESIDENT_PAIRS seconds each.
+RESIDENT_PAIRS=${BENCH_RESIDENT_PAIRS:-4}
 PARTS=" ${BENCH_PARTS:-tick commands startup residency size} "
 part() { [[ "$PARTS" == *" $1 "* ]]; }
 # "x11" alone (BENCH_PARTS=x11 make bench): all three parts here, nothing under Wine.
@@ -64,35 +67,50 @@ if part startup; then
 fi
 
 part residency || exit 0
-echo "bench: X11 residency (${RESIDENT} s in the tray)" >&2
+echo "bench: X11 residency (${RESIDENT} s in the tray for each program, in $RESIDENT_PAIRS alternating pairs)" >&2
 # CPU time of a process in nanoseconds: every thread's time on a CPU.
 cpu_ns() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{s += $1} END {printf "%.0f", s}'; }
-# Side by side for the same minute: quorvel; the minimal tray program; the
-# minimal one with a 500 ms timer whose ticks do nothing; and the minimal one
-# whose ticks make the three reads of a hot-corner tick (the floor of any
-# hot-corner watcher).
-(cd "$work/q" && exec ./quorvel) & qpid=$!
-(cd "$work/m" && exec ./minimal_qt_tray) & mpid=$!
-(cd "$work/m" && exec ./minimal_qt_tray timer) & rpid=$!
-(cd "$work/m" && exec ./minimal_qt_tray tick) & tpid=$!
-"$X11/bench/launch_bench_x11" --wait-icons 4 || echo "bench: the icons did not all appear" >&2
-sleep 3
-# The X server serves them all: its CPU time is the display's share. It is
-# the display script's child, as this script is.
+# The X server serves every program: its CPU time is the display's share. It
+# is the display script's child, as this script is.
 xpid=$(pgrep -x -P "$PPID" Xvfb || true)
-declare -A c0 c1
-for p in $qpid $mpid $rpid $tpid $xpid; do c0[$p]=$(cpu_ns "$p"); done
-sleep "$RESIDENT"
-for p in $qpid $mpid $rpid $tpid $xpid; do c1[$p]=$(cpu_ns "$p"); done
-for p in $qpid $mpid $rpid $tpid; do
-  kill -0 "$p" 2>/dev/null || printf "CHECK\tpart\tX11 residency\tFAILED\tprocess %s ended early\n" "$p" >>"$out"
+# One program alone in the tray: started, settled, then its CPU time (and the
+# X server's) over the window. Alone, because programs that rest side by side
+# tick on 500 ms timers whose phases stay locked for the whole run: one run
+# lets them meet at the X server on every tick, the next keeps them apart, and
+# their ratio moved from 0.90 to 1.18 from one run to the next.
+rest() {  # rest <folder> <program> [argument]: prints "program-ns xserver-ns"
+  local pid x0 p0 p1 x1
+  (cd "$1" && exec "./$2" ${3:+"$3"}) & pid=$!
+  "$X11/bench/launch_bench_x11" --wait-icons 1 || echo "bench: the icon of $2 did not appear" >&2
+  sleep 3
+  p0=$(cpu_ns "$pid") x0=$(cpu_ns "$xpid")
+  sleep "$window"
+  p1=$(cpu_ns "$pid") x1=$(cpu_ns "$xpid")
+  kill -0 "$pid" 2>/dev/null ||
+    printf "CHECK\tpart\tX11 residency\tFAILED\t%s %s ended early\n" "$2" "${3:-}" >>"$out"
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  # Its icon gone, so the next program's is the only one.
+  "$X11/bench/launch_bench_x11" --no-icons >/dev/null 2>&1 || sleep 1
+  echo "$((p1 - p0)) $((${x1:-0} - ${x0:-0}))"
+}
+window=$((RESIDENT / RESIDENT_PAIRS))
+q=0 k=0 x=0 ratios=""
+for _ in $(seq "$RESIDENT_PAIRS"); do
+  read -r qn xn < <(rest "$work/q" quorvel)
+  read -r kn _ < <(rest "$work/m" minimal_qt_tray tick)
+  q=$((q + qn)) k=$((k + kn)) x=$((x + xn))
+  ratios="$ratios $(awk -v a="$qn" -v b="$kn" 'BEGIN { printf "%.4f", (b > 0) ? a / b : 1 }')"
 done
-used() { [ -n "$1" ] && echo $((c1[$1] - c0[$1])) || echo 0; }
-kill -TERM $qpid $mpid $rpid $tpid 2>/dev/null || true
-wait $qpid $mpid $rpid $tpid 2>/dev/null || true
-awk -v q="$(used $qpid)" -v m="$(used $mpid)" -v r="$(used $rpid)" -v k="$(used $tpid)" -v x="$(used "$xpid")" \
-    -v t="$RESIDENT" 'BEGIN {
-  printf "RESULT\tx11-residency\tCPU time in the tray (X11)\t%d s\t%.1f\t%.1f\tms\t1.1\n", t, q / 1e6, k / 1e6
-  printf "RESULT\tx11-residency\t  against the minimal with an idle timer\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, r / 1e6
-  printf "RESULT\tx11-residency\t  against the minimal alone\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, m / 1e6
-  printf "RESULT\tx11-residency\tX server CPU meanwhile (all four)\t%d s\t%.1f\t-\tms\t-\n", t, x / 1e6 }' >>"$out"
+read -r r _ < <(rest "$work/m" minimal_qt_tray timer)
+read -r m _ < <(rest "$work/m" minimal_qt_tray)
+echo "bench: X11 residency, quorvel/floor per pair of ${window} s:$ratios" >"$work/residency_x11.log"
+median=$(printf "%s\n" $ratios | sort -g |
+  awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+# The totals over all pairs; the idle-timer and bare rows rested one window
+# each, so they are scaled to the same length.
+awk -v q="$q" -v m="$m" -v r="$r" -v k="$k" -v x="$x" -v n="$RESIDENT_PAIRS" -v t="$RESIDENT" -v median="$median" 'BEGIN {
+  printf "RESULT\tx11-residency\tCPU time in the tray (X11)\t%d s\t%.1f\t%.1f\tms\t1.1\t%s\n", t, q / 1e6, k / 1e6, median
+  printf "RESULT\tx11-residency\t  against the minimal with an idle timer\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, n * r / 1e6
+  printf "RESULT\tx11-residency\t  against the minimal alone\t%d s\t%.1f\t%.1f\tms\t-\n", t, q / 1e6, n * m / 1e6
+  printf "RESULT\tx11-residency\tX server CPU while quorvel rests\t%d s\t%.1f\t-\tms\t-\n", t, x / 1e6 }' >>"$out"

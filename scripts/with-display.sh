@@ -13,14 +13,10 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-# A free display number of our own, so parallel runs do not meet.
-for n in $(seq 90 140); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
-done
-: "${display:?no free X display number}"
-export DISPLAY=:$display
-
-Xvfb "$DISPLAY" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it once it
+# accepts connections: two runs started together cannot take the same one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 tray_pid=
 cleanup() {
@@ -28,12 +24,15 @@ cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -f "$display_file"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-  [ -e /tmp/.X11-unix/X$display ] && break
+for _ in $(seq 1 200); do
+  [ -s "$display_file" ] && break
   sleep 0.05
 done
+[ -s "$display_file" ] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$display_file")
 
 # The tray host sits at the bottom right, out of the way of the work area
 # tests rely on (no window manager reserves space for it).

@@ -13,6 +13,8 @@
 //     waits for it and its icon to go.
 //   launch_bench_x11 --wait-icons <count>
 //     waits (up to a minute) until that many icons are docked.
+//   launch_bench_x11 --no-icons
+//     waits (up to a minute) until none is docked.
 // Prints one tab-separated SAMPLE line per start and a RESULT line per
 // measure: the first program's median against the second's.
 #include <signal.h>
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
         const size_t want = std::strtoul(argv[2], nullptr, 10);
         return WaitUntil([&] { return TrayIcons().size() >= want; }, 60000) ? 0 : 1;
     }
+    if (argc == 2 && std::string(argv[1]) == "--no-icons")
+        return WaitUntil([] { return TrayIcons().empty(); }, 60000) ? 0 : 1;
     if (argc < 4) {
         std::fprintf(stderr, "usage: launch_bench_x11 <runs> <program>=<name> <program>=<name> ...\n");
         return 2;
