@@ -27,7 +27,7 @@
 #   BENCH_WIN64_DIR  64-bit build tree         (default build/windows64)
 #   BENCH_WIN32_DIR  32-bit build tree         (default build/windows)
 #   BENCH_NATIVE_DIR native Release build tree (default build/bench-native)
-#   BENCH_RUNS       timed runs per command and side (default 7; 15 for the X11 commands)
+#   BENCH_RUNS       timed runs per command and side (default 7; 21 for the X11 commands)
 #   BENCH_SIZES      window counts             (default "10 50 100")
 #   BENCH_STARTS     timed starts per program  (default 7)
 #   BENCH_RESIDENT_SECONDS  residency window   (default 60; 120 for X11)

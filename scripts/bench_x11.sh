@@ -21,9 +21,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 X11=${BENCH_X11_DIR:-build/linux-x11}
 # The commands' time is the window manager's (every move waits until openbox
-# has applied it), and a single run of it wanders by a fifth either way: 15
-# pairs make the median steady where 7 do not.
-RUNS=${BENCH_RUNS:-15}
+# has applied it), and a single run of it wanders by a fifth either way: 21
+# pairs make the median steady where 7 do not (with 15, a row still moved by
+# about 3 % from one run to the next).
+RUNS=${BENCH_RUNS:-21}
 SIZES=${BENCH_SIZES:-10 50 100}
 STARTS=${BENCH_STARTS:-7}
 RESIDENT=${BENCH_RESIDENT_SECONDS:-120}
