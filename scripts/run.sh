@@ -86,8 +86,8 @@ icon_centre() {
 menu_open() {
   local w
   for w in $(xwininfo -root -children | awk '/"quorvel"/ { print $1 }'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-      xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
+    xwininfo -id "$w" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null &&
+      xwininfo -id "$w" | grep 'Override Redirect State: yes' >/dev/null && return 0
   done
   return 1
 }
@@ -137,7 +137,9 @@ pids+=($!)
 quorvel_pid=$!
 
 for title in xclock xlogo xeyes Calculator Notes; do
-  wait_for "xwininfo -root -tree | grep -q '\"$title\"'" 300 ||
+  # grep reads the whole tree: with pipefail, a grep -q that stops early
+  # fails the pipeline whenever xwininfo is still writing (SIGPIPE).
+  wait_for "xwininfo -root -tree | grep -F '\"$title\"' >/dev/null" 300 ||
     { echo "run: the sample window $title did not appear" >&2; exit 1; }
 done
 wait_for '[ -n "$(icon_centre)" ]' 300 || { echo "run: Quorvel's tray icon did not appear" >&2; exit 1; }
