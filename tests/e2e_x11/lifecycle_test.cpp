@@ -6,7 +6,6 @@
 #include "e2e_x11/x11_fixture.h"
 #include "x11/bare_display.h"
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,109 +75,33 @@ TEST(NoDisplay, StartWithoutADisplaySaysSoAndEndsWithCodeOne) {
     EXPECT_FALSE(text.empty()) << "nothing said on standard error";
 }
 
-// What a person sees on a display whose window manager speaks no EWMH (here:
-// none at all), read with a connection of its own.
-class OtherDisplay {
-public:
-    explicit OtherDisplay(const std::string& name) : name_(name), c_(xcb_connect(name.c_str(), nullptr)) {}
-    ~OtherDisplay() { xcb_disconnect(c_); }
-    OtherDisplay(const OtherDisplay&) = delete;
-    OtherDisplay& operator=(const OtherDisplay&) = delete;
-
-    bool Connected() const { return !xcb_connection_has_error(c_); }
-
-    // The mapped top-level windows of a process with this title.
-    std::vector<Window> Shown(pid_t pid, const std::string& title) {
-        std::vector<Window> out;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
-        if (!tree) return out;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); i++) {
-            const xcb_window_t w = children[i];
-            xcb_get_window_attributes_reply_t* a =
-                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-            const bool mapped = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(a);
-            if (mapped && Value(w, "_NET_WM_PID") == std::to_string(pid) && Text(w, "_NET_WM_NAME") == title)
-                out.push_back(w);
-        }
-        std::free(tree);
-        return out;
-    }
-
-    Rect Geometry(Window w) {
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-        Rect r;
-        if (g) r = Rect{g->x, g->y, g->x + g->width, g->y + g->height};
-        std::free(g);
-        return r;
-    }
-
-    // Runs xdotool on this display; true when it succeeded.
-    bool Xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> argv{"xdotool"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return WaitForExit(Spawn(argv, "/", {"DISPLAY=" + name_})) == 0;
-    }
-
-private:
-    xcb_atom_t Atom(const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(r);
-        return atom;
-    }
-    std::string Text(Window w, const char* property) {
-        xcb_get_property_reply_t* p =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), XCB_ATOM_ANY, 0, 1024), nullptr);
-        std::string text;
-        if (p) text.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
-        std::free(p);
-        return text;
-    }
-    std::string Value(Window w, const char* property) {
-        xcb_get_property_reply_t* p =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        std::string value;
-        if (p && p->format == 32 && xcb_get_property_value_length(p) == 4)
-            value = std::to_string(*static_cast<const uint32_t*>(xcb_get_property_value(p)));
-        std::free(p);
-        return value;
-    }
-
-    std::string name_;
-    xcb_connection_t* c_;
-};
-
 // Without an EWMH window manager the program says so once, stays resident
 // with nothing to act on, and saves its settings when the session ends.
 TEST(NoWindowManager, AStartWithoutEwmhSaysSoAndTheProgramStays) {
     if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
     x11test::BareDisplay bare;
-    OtherDisplay display(bare.Name());
-    ASSERT_TRUE(display.Connected()) << bare.Name();
     char pattern[] = "/tmp/quorvel-e2e-nowm-XXXXXX";
     ASSERT_TRUE(::mkdtemp(pattern));
     const std::string folder = pattern;
     fs::copy_file(QuorvelSession::exePath, folder + "/quorvel");
 
-    const pid_t pid = Spawn({folder + "/quorvel"}, "/", {"DISPLAY=" + bare.Name(), "WAYLAND_DISPLAY"});
+    OnDisplay display(bare.Name());
+    ASSERT_TRUE(display.Connected()) << bare.Name();
+    const pid_t pid = Spawn({folder + "/quorvel"}, "/", {"WAYLAND_DISPLAY"});
     ASSERT_GT(pid, 0);
     std::vector<Window> boxes;
-    EXPECT_TRUE(WaitUntil([&] { return !(boxes = display.Shown(pid, "Quorvel")).empty(); }))
+    EXPECT_TRUE(WaitUntil([&] { return !(boxes = TopLevelsOf(pid, "Quorvel")).empty(); }))
         << "no message box \"Quorvel\"";
     if (boxes.size() == 1) {
         // Without a window manager the keys go to the window under the pointer.
-        const Rect r = display.Geometry(boxes.front());
-        EXPECT_TRUE(display.Xdotool({"mousemove", std::to_string((r.left + r.right) / 2),
-                                     std::to_string((r.top + r.bottom) / 2)}));
-        EXPECT_TRUE(display.Xdotool({"key", "Return"}));
-        EXPECT_TRUE(WaitUntil([&] { return display.Shown(pid, "Quorvel").empty(); })) << "the box stays";
+        const Rect r = AbsoluteRect(boxes.front());
+        EXPECT_TRUE(MoveCursor((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        EXPECT_TRUE(PressKey("Return"));
+        EXPECT_TRUE(WaitUntil([&] { return TopLevelsOf(pid, "Quorvel").empty(); })) << "the box stays";
     }
     SleepMs(500);
     EXPECT_TRUE(ProcessAlive(pid)) << "the program ended";
-    EXPECT_TRUE(display.Shown(pid, "Quorvel").empty()) << "said more than once";
+    EXPECT_TRUE(TopLevelsOf(pid, "Quorvel").empty()) << "said more than once";
 
     ::kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid), 0);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 
 namespace x11e2e {
@@ -32,13 +33,15 @@ Reply<T> Own(T* p) {
     return Reply<T>(p, &std::free);
 }
 
+// Atoms are the server's: the cache belongs to the connection.
+std::map<std::string, xcb_atom_t> atoms;
+
 xcb_atom_t Atom(const char* name) {
-    static std::map<std::string, xcb_atom_t> cache;
-    auto it = cache.find(name);
-    if (it != cache.end()) return it->second;
+    auto it = atoms.find(name);
+    if (it != atoms.end()) return it->second;
     auto r = Own(xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr));
     const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    cache[name] = atom;
+    atoms[name] = atom;
     return atom;
 }
 
@@ -299,6 +302,39 @@ std::vector<Window> Unmanaged(pid_t pid, bool tooltips) {
 std::vector<Window> PopupMenus(pid_t pid) { return Unmanaged(pid, false); }
 
 std::vector<Window> Tooltips(pid_t pid) { return Unmanaged(pid, true); }
+
+std::vector<Window> TopLevelsOf(pid_t pid, const std::string& title) {
+    std::vector<Window> out;
+    for (Window w : Children(root)) {
+        auto a = Own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr));
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && PidOf(w) == pid && Name(w) == title) out.push_back(w);
+    }
+    return out;
+}
+
+OnDisplay::OnDisplay(const std::string& name) : c_(xcb_connect(name.c_str(), nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    hadDisplay_ = display != nullptr;
+    if (display) display_ = display;
+    if (xcb_connection_has_error(c_)) return;
+    std::swap(conn, c_);
+    std::swap(atoms, atoms_);
+    root_ = std::exchange(root, xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root);
+    // xdotool, like every program the driver starts, finds it there.
+    ::setenv("DISPLAY", name.c_str(), 1);
+    switched_ = true;
+}
+
+OnDisplay::~OnDisplay() {
+    if (switched_) {
+        std::swap(conn, c_);
+        std::swap(atoms, atoms_);
+        root = root_;
+        if (hadDisplay_) ::setenv("DISPLAY", display_.c_str(), 1);
+        else ::unsetenv("DISPLAY");
+    }
+    xcb_disconnect(c_);
+}
 
 std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title) {
     std::vector<Window> out;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,26 @@ struct Point {
 // The display named by $DISPLAY; false (with the reason on stderr) when there
 // is none or its window manager speaks no EWMH.
 bool Connect();
+
+// For as long as it lives, the driver reads and acts on another display (one
+// without a window manager, say), and the programs it starts run there; then
+// on its own again.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& name);
+    ~OnDisplay();
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+    bool Connected() const { return switched_; }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+    std::map<std::string, xcb_atom_t> atoms_;
+    std::string display_;
+    bool hadDisplay_ = false;
+    bool switched_ = false;
+};
 
 // --- The window manager's record ---------------------------------------------
 
@@ -90,6 +111,10 @@ std::vector<Window> PopupMenus(pid_t pid);
 // Tooltips of a process on screen (the balloon on a tray icon is one): its
 // mapped override-redirect top-level windows typed as tooltips.
 std::vector<Window> Tooltips(pid_t pid);
+
+// Mapped top-level windows of a process with this title, managed or not
+// (on a display without a window manager nothing is managed).
+std::vector<Window> TopLevelsOf(pid_t pid, const std::string& title);
 
 // Managed windows of a process with this title that are mapped and not iconic.
 std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title);
