@@ -39,6 +39,15 @@ std::string MutexKey(const char* lpName) {
     return name;
 }
 
+// Who owns the single-instance selection; none when nobody does.
+xcb_window_t SelectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* current =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const xcb_window_t owner = current ? current->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(current);
+    return owner;
+}
+
 // The property on the selection's owner that names the listening window, and
 // the message a later copy sends it.
 constexpr char kListenerProperty[] = "_QUORVEL_LISTENER";
@@ -89,10 +98,7 @@ public:
         // Looking and taking under one grab: two copies started together
         // cannot both find the name free.
         xcb_grab_server(c);
-        xcb_get_selection_owner_reply_t* current =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-        const bool taken = current && current->owner != XCB_WINDOW_NONE;
-        std::free(current);
+        const bool taken = SelectionOwner(c, selection) != XCB_WINDOW_NONE;
         if (!taken) xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
         xcb_ungrab_server(c);
         xcb_flush(c);
@@ -156,11 +162,7 @@ public:
         Connection& x = Connection::Get();
         if (!x.Connected()) return FALSE;
         xcb_connection_t* c = x.Conn();
-        const xcb_atom_t selection = x.Atom("_QUORVEL_MUTEX_" + MutexKey(name));
-        xcb_get_selection_owner_reply_t* current =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-        const xcb_window_t owner = current ? current->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(current);
+        const xcb_window_t owner = SelectionOwner(c, x.Atom("_QUORVEL_MUTEX_" + MutexKey(name)));
         if (owner == XCB_WINDOW_NONE) return FALSE;
         const auto listener = x.Property32(owner, x.Atom(kListenerProperty), 1);
         if (!listener || listener->empty() || !listener->front()) return FALSE;
