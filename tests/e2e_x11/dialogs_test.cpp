@@ -445,13 +445,11 @@ TEST_F(DialogTest, TheArrangeDialogAndASecondAboutOpenBesideThePointer) {
 
 // --- A dialog's item chosen while it is open ------------------------------------
 
-// The top of the window manager's stack, docks and panels left out (they
-// stay above every other window).
+// The top window a command would act on: docks and panels stay above every
+// other window and are no targets.
 Window TopClient() {
-    const std::vector<Window> stack = ClientStacking();
-    for (auto w = stack.rbegin(); w != stack.rend(); ++w)
-        if (Name(*w) != "panel") return *w;
-    return 0;
+    const std::vector<Window> targets = TargetWindows(false);
+    return targets.empty() ? 0 : targets.back();
 }
 
 bool IsAbove(Window upper, Window lower) {
