@@ -31,10 +31,8 @@ TEST(HotCornerZone, BoundariesAreStrictAndSigned) {
         {{15, 15}, kTL, true},
         {{16, 15}, kTL, false},
         {{15, 16}, kTL, false},
-        {{-300, 5}, kTL, true},          // a display left of the primary one
         {{W - 16, 0}, kTR, false},
         {{W - 15, 0}, kTR, true},
-        {{W + 200, 3}, kTR, true},       // a display right of the primary one
         {{W - 15, 15}, kTR, true},
         {{W - 15, 16}, kTR, false},
         {{0, H - 16}, kBL, false},
@@ -47,6 +45,29 @@ TEST(HotCornerZone, BoundariesAreStrictAndSigned) {
         {{0, 0}, kNone, false},
         {{W - 1, H - 1}, kAll, true},
         {{512, 384}, kAll, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InWatchedZone(c.p, W, H, c.watch), c.inside) << c.p.x << "," << c.p.y;
+}
+
+// Other monitors lie past the primary one's edges (negative coordinates to
+// the left and above): only the primary monitor's own corner squares count,
+// not the edge bands that run on across its neighbours.
+TEST(HotCornerZone, OnlyThePrimaryMonitorsCornerSquaresCount) {
+    const ZoneCase cases[] = {
+        {{-600, 5}, kAll, false},        // the top band of a monitor on the left
+        {{-1, 0}, kAll, false},          // one pixel left of the corner
+        {{0, -1}, kAll, false},          // one pixel above it (a monitor above)
+        {{-5, H - 1}, kAll, false},      // bottom band of a monitor on the left
+        {{W + 200, 3}, kAll, false},     // a monitor on the right
+        {{W, 0}, kAll, false},           // its first column
+        {{W - 1, H}, kAll, false},       // a monitor below
+        {{W + 10, H + 10}, kAll, false},
+        {{5, -20}, kAll, false},
+        {{0, 0}, kTL, true},             // the primary monitor's own corners still count
+        {{W - 1, 0}, kTR, true},
+        {{0, H - 1}, kBL, true},
+        {{W - 1, H - 1}, kBR, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InWatchedZone(c.p, W, H, c.watch), c.inside) << c.p.x << "," << c.p.y;
@@ -80,6 +101,16 @@ TEST_F(HotCornerTest, RisingEdgeOnlyOverASequenceOfTicks) {
     };
     int i = 0;
     for (const auto& t : ticks) EXPECT_EQ(TickAt(t.p), t.minimized) << "tick " << i++;
+}
+
+// A pointer on a monitor left of the primary one, in its top band, is not in
+// the top-left corner: nothing is minimized there, and the corner itself
+// still works after it.
+TEST_F(HotCornerTest, ATopBandLeftOfThePrimaryMonitorMinimizesNothing) {
+    AddWindows(2);
+    EXPECT_EQ(TickAt({-600, 5}), 0u);
+    EXPECT_FALSE(form->WasInCorner);
+    EXPECT_EQ(TickAt({3, 3}), 1u);
 }
 
 TEST_F(HotCornerTest, MovingBetweenWatchedCornersWithoutATickOutsideMinimizesNothingMore) {
@@ -139,9 +170,9 @@ TEST_F(HotCornerTest, ScreenSizeIsReadAtEveryTick) {
     form->WatchTopLeft = false;
     AddWindows(2);
     desk.SetScreenSize(1280, 960);
-    EXPECT_EQ(TickAt({1100, 900}), 0u);
+    EXPECT_EQ(TickAt({1020, 760}), 0u);
     desk.SetScreenSize(1024, 768);
-    EXPECT_EQ(TickAt({1100, 900}), 1u);
+    EXPECT_EQ(TickAt({1020, 760}), 1u);
 }
 
 TEST_F(HotCornerTest, UnreadablePointerCountsAsOutside) {
