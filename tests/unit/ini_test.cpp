@@ -241,6 +241,48 @@ TEST_F(FileFixture, SymbolicLinkKeptAndItsTargetWritten) {
     EXPECT_EQ(TempFolder::Read(target), "; mine\r\n[PARAM]\r\nWIDTH=7\r\n");
 }
 
+// Settings kept elsewhere (with a user's other dotfiles, say) through links:
+// every link stays a link, and the file at the end of them is written, or
+// nothing is when there is no such place.
+TEST(SymbolicLinks, StayLinksAndTheFileAtTheirEndIsWritten) {
+    namespace fs = std::filesystem;
+    struct Link {
+        std::string at, to;  // names in the folder; `to` is written into the link
+        bool absolute = false;  // as the full path instead
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;  // the first is Quorvel.ini
+        bool existing;            // whether `written` holds a text beforehand
+        std::string written;      // the file that must get the value ("" when the write fails)
+    };
+    const Case cases[] = {
+        {"a link whose target is not there yet", {{"Quorvel.ini", "dotfiles/quorvel.ini"}}, false,
+         "dotfiles/quorvel.ini"},
+        {"a chain of links, one of them absolute",
+         {{"Quorvel.ini", "hop.ini"}, {"hop.ini", "dotfiles/hop.ini", true}, {"dotfiles/hop.ini", "quorvel.ini"}},
+         true, "dotfiles/quorvel.ini"},
+        {"a link into a folder that does not exist", {{"Quorvel.ini", "gone/quorvel.ini"}}, false, ""},
+        {"a loop of links", {{"Quorvel.ini", "other.ini"}, {"other.ini", "Quorvel.ini"}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        fs::create_directory(folder.Path("dotfiles"));
+        for (const Link& link : c.links)
+            fs::create_symlink(link.absolute ? folder.Path(link.to) : link.to, folder.Path(link.at));
+        if (c.existing) TempFolder::Write(folder.Path(c.written), "; mine\r\n[PARAM]\r\nWIDTH=5\r\n");
+        const std::string path = folder.Path("Quorvel.ini");
+        EXPECT_EQ(qv::WritePrivateProfileStringA("PARAM", "WIDTH", "7", path.c_str()) != qv::FALSE,
+                  !c.written.empty());
+        for (const Link& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.Path(link.at))) << link.at;
+        if (!c.written.empty())
+            EXPECT_EQ(TempFolder::Read(folder.Path(c.written)),
+                      c.existing ? "; mine\r\n[PARAM]\r\nWIDTH=7\r\n" : "[PARAM]\r\nWIDTH=7\r\n");
+        EXPECT_FALSE(fs::exists(folder.Path("gone")));
+    }
+}
+
 TEST_F(FileFixture, PathWithCharactersBeyondAscii) {
     TempFolder named("設定 Ωμέγα 😀");
     const std::string unusual = named.Path("Quorvel.ini");

@@ -85,12 +85,24 @@ bool FolderWritable(const fs::path& folder) {
 }
 
 // Where the file's bytes really live: a symbolic link is followed, so that
-// the rename replaces its target and not the link.
+// the rename replaces its target and not the link. Followed link by link,
+// not resolved as a whole: a link whose target does not exist yet (a file
+// kept with the user's other settings, not written so far) still names
+// that target, and the link stays. A loop of links is left as it is; the
+// write then fails on it instead of replacing a link.
 std::string RealTarget(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_symlink(path, ec)) return path;
-    const fs::path target = fs::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+    // The kernel's own bound on links followed in one lookup.
+    constexpr int kMaxLinks = 40;
+    fs::path current(path);
+    for (int i = 0; i < kMaxLinks; i++) {
+        std::error_code ec;
+        if (!fs::is_symlink(current, ec)) return current.string();
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) return path;
+        // A relative target is relative to the link's own folder.
+        current = target.is_absolute() ? target : FolderOf(current.string()) / target;
+    }
+    return path;
 }
 
 // Replaces the file at `path` with `text` in one rename.
