@@ -111,6 +111,67 @@ TEST(NoWindowManager, AStartWithoutEwmhSaysSoAndTheProgramStays) {
     fs::remove_all(folder);
 }
 
+// --- Ends that cannot wait for an answer ---------------------------------------
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder with a copy of quorvel, removed when the case ends.
+struct CopyFolder {
+    std::string path;
+    CopyFolder() {
+        char pattern[] = "/tmp/quorvel-e2e-end-XXXXXX";
+        if (::mkdtemp(pattern)) path = pattern;
+        std::error_code ignored;
+        fs::copy_file(QuorvelSession::exePath, path + "/quorvel", ignored);
+    }
+    ~CopyFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    // Starts the copy with its standard error going to a file of the folder.
+    pid_t Start(const std::vector<std::string>& unset = {}) const {
+        return Spawn({"sh", "-c", "exec \"$0\" 2>\"$1\"", path + "/quorvel", Log()}, "/", unset);
+    }
+    std::string Log() const { return path + "/stderr.log"; }
+    std::string Ini() const { return path + "/Quorvel.ini"; }
+};
+
+// Waits for the process to end; its code, or -1 after ending it the hard way.
+int EndOf(pid_t pid) {
+    const int code = WaitForExit(pid);
+    if (code == -1) {
+        ::kill(pid, SIGKILL);
+        WaitForExit(pid);
+    }
+    return code;
+}
+
+// A signal cannot be refused: with a settings file that cannot be written,
+// SIGTERM (the end of the desktop session) and SIGINT (Ctrl+C in the
+// terminal that started it) end quorvel all the same, with the write error
+// on standard error and the exit code 1, not a box that keeps it running.
+// (The tests run as root: a folder in the file's place keeps it unwritable.)
+TEST(Signals, EndTheProgramWithTheWriteErrorOnStandardError) {
+    if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        ASSERT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "an icon is left in the tray";
+        CopyFolder folder;
+        fs::create_directory(folder.Ini());
+        const pid_t pid = folder.Start();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(WaitUntil([&] { return TrayIcons(pid).size() == 1; })) << "the icon is not docked";
+        ::kill(pid, sig);
+        EXPECT_EQ(EndOf(pid), 1);
+        const std::string said = ReadAll(folder.Log());
+        EXPECT_NE(said.find(folder.Ini() + " に書き込めません"), std::string::npos) << said;
+        EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon stays";
+    }
+}
+
 TEST_F(QuorvelTest, ClickingTheIconOpensTheShortMenuLeftAndTheFullMenuRight) {
     auto heightOfMenu = [&](Button button) {
         const Window menu = Q().OpenMenu(button);

@@ -12,6 +12,7 @@
 #include "qt/qt_fixture.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
+#include "vcl/SysUtils.h"
 #include "vcl/qt/qt_session.h"
 #include "vcl/qt/qt_shell.h"
 
@@ -214,9 +215,9 @@ TEST_F(LoopTest, TrayClicksArriveAsTheCallbackMessage) {
 
 // --- the end of the session ---------------------------------------------------------------
 
-// Every window of the program is asked; one that says no keeps the program
-// running (its close query's error was shown), as on Windows.
-TEST_F(LoopTest, SessionEndAsksEveryWindowAndARefusalKeepsTheProgram) {
+// Every window of the program is asked; one that says no makes the answer
+// no (its close query's error was written to standard error, not shown).
+TEST_F(LoopTest, SessionEndAsksEveryWindow) {
     auto* dialog = MakeForm<TestDialog>();
     dialog->HandleNeeded();
     int asked = 0;
@@ -224,10 +225,24 @@ TEST_F(LoopTest, SessionEndAsksEveryWindowAndARefusalKeepsTheProgram) {
         asked++;
         canClose = false;
     };
-    EXPECT_FALSE(vcl::qt::EndSession());
+    EXPECT_FALSE(vcl::qt::QueryEndSession());
     EXPECT_EQ(asked, 1);
     ASSERT_GE(main_->received.size(), 1u);
     EXPECT_EQ(main_->received.back().Msg, 0x0011u);  // WM_QUERYENDSESSION
+    dialog->OnCloseQuery = nullptr;
+    EXPECT_TRUE(vcl::qt::QueryEndSession());
+}
+
+// A signal ends the session, and it cannot be refused: a close query that
+// cannot write the settings says why on standard error, nothing waits for
+// an answer, and the process ends with code 1. When every window agrees the
+// code is 0.
+TEST_F(LoopTest, SessionEndEndsTheProcessWithTheErrorOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    main_->OnCloseQuery = [](TObject*, bool&) { throw Exception("/tmp/q/Quorvel.ini に書き込めません"); };
+    EXPECT_EXIT(vcl::qt::EndSession(), ::testing::ExitedWithCode(1), "Quorvel.ini に書き込めません");
+    main_->OnCloseQuery = nullptr;
+    EXPECT_EXIT(vcl::qt::EndSession(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

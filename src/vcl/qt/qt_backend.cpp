@@ -317,8 +317,9 @@ TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
 int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::string& caption, qv::UINT flags) {
     const qv::UINT buttons = flags & kButtonsMask;
     if (answerMessageBox) return answerMessageBox(text, caption, flags);
-    if (displayLost_) {
-        // Nothing can be shown any more; the words still reach the user's log.
+    if (displayLost_ || boxesToStderr_) {
+        // Nothing can be shown (or waited for) any more; the words still
+        // reach the user's log.
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return buttons == kYesNo || buttons == kYesNoCancel ? kIdNo : qv::IDCANCEL;
     }

@@ -207,6 +207,9 @@ public:
     // written to standard error instead.
     void SetDisplayLost() { displayLost_ = true; }
     bool DisplayLost() const { return displayLost_; }
+    // While the session ends, message boxes are written to standard error
+    // instead of shown: nobody is asked to answer one then.
+    void SetBoxesToStandardError(bool on) { boxesToStderr_ = on; }
 
     // For tests: lays every window out as if the display had this DPI (0:
     // the real one), and answers message boxes and menus without showing
@@ -262,6 +265,7 @@ private:
     int pushing_ = 0;
     int dpiOverride_ = 0;
     bool displayLost_ = false;
+    bool boxesToStderr_ = false;
 };
 
 QtBackend& BackendQt();

@@ -1,6 +1,8 @@
 // The end of the session on Linux: signals through a pipe into the message
 // loop, and the display's loss through the process's exit (Qt ends the process
 // with exit(1) when its connection breaks; the forms are asked on the way out).
+// Either way the process ends: code 0 when the settings were written, 1 when
+// they were not (the reason on standard error).
 #include "vcl/qt/qt_session.h"
 
 #include <QApplication>
@@ -41,9 +43,12 @@ void OnExit() {
 
 }  // namespace
 
-bool EndSession() {
+bool QueryEndSession() {
     if (ending || !Application) return false;
     ending = true;
+    // Nobody is asked to answer a box while the session ends: a box would
+    // keep the process from ending, and nobody may be there to see it.
+    BackendQt().SetBoxesToStandardError(true);
     bool mayEnd = true;
     // Every window of ours is asked, as Windows asks every top-level window.
     for (TForm* form : Application->Forms()) {
@@ -52,13 +57,18 @@ bool EndSession() {
         vcl::DeliverMessage(*form, message);
         if (message.Result == 0) mayEnd = false;
     }
+    BackendQt().SetBoxesToStandardError(false);
     ending = false;
-    if (!mayEnd) return false;
+    return mayEnd;
+}
+
+void EndSession() {
+    const bool saved = QueryEndSession();
     std::fflush(stdout);
     std::fflush(stderr);
     // At once, as Windows ends the process at the session's end: no close
     // event runs, and nothing of Qt is torn down on a dead connection.
-    std::_Exit(0);
+    std::_Exit(saved ? 0 : 1);
 }
 
 void EndSessionOnSignalsAndDisplayLoss() {
