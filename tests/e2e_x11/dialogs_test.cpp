@@ -355,6 +355,23 @@ TEST_F(DialogTest, EnvironmentLettersShowTheErrorAndKeepTheGaps) {
     EXPECT_EQ(Setting("OFFSET_Y"), "50");
 }
 
+// Exit chosen while a message box is open (here the environment dialog's
+// error box) ends the program: the settings are written, the icon goes, and
+// the process with its dialog and the box.
+TEST_F(DialogTest, ExitWhileTheErrorBoxIsOpenEndsTheProgram) {
+    KeyboardDialog d = EnvironmentDialog(Open(Button::Right, "k", kEnvironment));
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d.Toggle("右上"));
+    ASSERT_TRUE(d.Enter("左側を空ける", "abc"));
+    ASSERT_TRUE(d.Ok());
+    ASSERT_TRUE(Q().WaitForWindow(kError)) << "no message box \"" << kError << "\"";
+
+    ASSERT_TRUE(ExitAndCheck());
+    EXPECT_EQ(Setting("FLAG1"), "1") << "the corners are stored before the numbers are read";
+    EXPECT_EQ(Setting("OFFSET_X"), "70");
+    EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon is removed";
+}
+
 TEST_F(DialogTest, EnvironmentCancelStoresNothing) {
     KeyboardDialog d = EnvironmentDialog(Open(Button::Right, "k", kEnvironment));
     ASSERT_TRUE(d);

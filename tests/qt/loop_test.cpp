@@ -51,6 +51,18 @@ protected:
         poll->start(10);
     }
 
+    // The message box shown now, or nullptr.
+    static QMessageBox* VisibleBox() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
+        return nullptr;
+    }
+    // The message box about to be shown, once it is up (nullptr when none comes).
+    static QMessageBox* ShownBox() {
+        RunUntil([] { return VisibleBox() != nullptr; });
+        return VisibleBox();
+    }
+
     RecordingForm* main_ = nullptr;
 };
 
@@ -154,12 +166,7 @@ TEST_F(LoopTest, MessageBoxAnswersAndTheTrayStaysAlive) {
 
     bool enabledDuring = true;
     Backend().PostCall([&] {
-        QMessageBox* box = nullptr;
-        RunUntil([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-            return box != nullptr;
-        });
+        QMessageBox* box = ShownBox();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("書き込めません."));
         enabledDuring = WindowOf(*dialog)->isEnabled();
@@ -172,6 +179,48 @@ TEST_F(LoopTest, MessageBoxAnswersAndTheTrayStaysAlive) {
     EXPECT_TRUE(WindowOf(*dialog)->isEnabled());
     ASSERT_EQ(main_->received.size(), 1u);
     qv::Shell_NotifyIconA(qv::NIM_DELETE, &nid);
+}
+
+// The program's exit chosen (from the tray menu) while a message box is
+// open ends the box's loop, as WM_QUIT ends a Windows message box: the box
+// goes, and the loops below it see the quit message. Here the box is the
+// dialog's error box inside its modal showing, the environment dialog's
+// "エラー" box among them.
+TEST_F(LoopTest, ExitWhileAMessageBoxIsOpenEndsTheBoxAndTheLoopsBelowIt) {
+    auto* dialog = MakeForm<TestDialog>();
+    bool answeredByTheTest = false;
+    bool boxGone = false;
+    int boxResult = 0;
+    dialog->Ok->OnClick = [&](TObject*) {
+        boxResult = Application->MessageBox("正しい数値が入力されていません。", "エラー", qv::MB_OK | qv::MB_ICONSTOP);
+        boxGone = VisibleBox() == nullptr;
+        dialog->ModalResult = mrOk;
+    };
+    Backend().PostCall([&] { dialog->Ok->UserClick(); });
+    Backend().PostCall([&] {
+        QMessageBox* box = ShownBox();
+        ASSERT_NE(box, nullptr);
+        Application->Terminate();  // what the exit item does once the settings are written
+        // Should the box stay, the test answers it itself, so as to end.
+        QTimer::singleShot(5000, box, [&answeredByTheTest, box] {
+            answeredByTheTest = true;
+            box->done(0);
+        });
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(answeredByTheTest) << "the box waited for an answer after the exit";
+    EXPECT_EQ(boxResult, qv::IDOK);
+    EXPECT_TRUE(boxGone);
+    EXPECT_TRUE(Application->Terminated());
+    // A box asked for while the program is ending is not shown at all.
+    Backend().PostQuit();
+    QObject waiting;
+    QTimer::singleShot(5000, &waiting, [&answeredByTheTest] {
+        if (QMessageBox* box = VisibleBox()) answeredByTheTest = true, box->done(0);
+    });
+    EXPECT_EQ(Application->MessageBox("遅すぎる", "Quorvel", qv::MB_OK), qv::IDOK);
+    EXPECT_FALSE(answeredByTheTest);
+    EXPECT_FALSE(Backend().WaitAndDispatch()) << "the quit message is left for the loop";
 }
 
 // --- the tray icon ------------------------------------------------------------------------

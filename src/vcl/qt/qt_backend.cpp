@@ -240,6 +240,10 @@ bool QtBackend::DispatchPending() {
 
 void QtBackend::PostQuit() {
     quitPending_ = true;
+    // A message box's loop ends on the quit message, as a Windows message box
+    // ends on WM_QUIT and leaves it for the loops below: the program's exit
+    // does not wait for someone to answer an open box.
+    for (QEventLoop* loop : boxLoops_) loop->quit();
     // A loop waiting for events wakes and sees it.
     if (app_)
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
@@ -363,10 +367,15 @@ int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::stri
     box.setWindowModality(::Qt::NonModal);
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    loop.exec();
+    // A box asked for once the program is ending is not shown at all.
+    if (!quitPending_) {
+        box.show();
+        box.raise();
+        box.activateWindow();
+        boxLoops_.push_back(&loop);
+        loop.exec();
+        boxLoops_.erase(std::find(boxLoops_.begin(), boxLoops_.end(), &loop));
+    }
     RethrowDeferred();
     QAbstractButton* pressed = box.clickedButton();
     for (auto& [button, id] : results)

@@ -30,6 +30,7 @@
 #include "vcl/StdCtrls.h"
 
 class QApplication;
+class QEventLoop;
 class QFont;
 class QRadioButton;
 class QTimer;
@@ -260,6 +261,8 @@ private:
     std::unique_ptr<QObject> caller_;  // receives the posted calls
     std::deque<std::function<void()>> early_;  // posted before Qt was needed
     bool quitPending_ = false;
+    // The loops of the message boxes open now, innermost last.
+    std::vector<QEventLoop*> boxLoops_;
     bool formsSized_ = false;
     std::exception_ptr deferred_;
     int pushing_ = 0;
