@@ -1,8 +1,10 @@
 // The Qt backend's message loop on a real display: calls posted to it, the
 // timer, the quit message, pop-up menus with their access keys, message
 // boxes, the tray icon's callback and the end of the session.
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <string>
@@ -221,6 +223,27 @@ TEST_F(LoopTest, ExitWhileAMessageBoxIsOpenEndsTheBoxAndTheLoopsBelowIt) {
     EXPECT_EQ(Application->MessageBox("遅すぎる", "Quorvel", qv::MB_OK), qv::IDOK);
     EXPECT_FALSE(answeredByTheTest);
     EXPECT_FALSE(Backend().WaitAndDispatch()) << "the quit message is left for the loop";
+}
+
+// A message box shows its text as written: a path or a typed value with
+// markup in it is not taken as rich text.
+TEST_F(LoopTest, MessageBoxTextIsPlainText) {
+    const std::string text = "/home/<b>me</b>/Quorvel.ini に書き込めません.";
+    bool rich = true;
+    QString shown;
+    Backend().PostCall([&] {
+        QMessageBox* box = ShownBox();
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        shown = label->text();
+        rich = label->textFormat() == Qt::RichText ||
+               (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        PressKey(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(Application->MessageBox(text, "Quorvel", qv::MB_OK | qv::MB_ICONSTOP), qv::IDOK);
+    EXPECT_EQ(shown.toStdString(), text);
+    EXPECT_FALSE(rich) << "the box takes its text as rich text";
 }
 
 // --- the tray icon ------------------------------------------------------------------------

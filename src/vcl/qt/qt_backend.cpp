@@ -330,6 +330,9 @@ int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::stri
     Qt();
     QMessageBox box;
     box.setWindowTitle(ToQt(caption));
+    // The text is shown as written, as Windows shows it: a path or a typed
+    // value with "<b>" in it is not markup.
+    box.setTextFormat(::Qt::PlainText);
     box.setText(ToQt(text));
     if (icon_) box.setWindowIcon(*icon_);
     switch (flags & kIconMask) {
