@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace x11e2e {
 namespace {
@@ -169,6 +170,37 @@ TEST(Signals, EndTheProgramWithTheWriteErrorOnStandardError) {
         const std::string said = ReadAll(folder.Log());
         EXPECT_NE(said.find(folder.Ini() + " に書き込めません"), std::string::npos) << said;
         EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon stays";
+    }
+}
+
+// The display goes away under quorvel (the X server ends or the connection
+// breaks): the settings are still written on the way out, while Qt ends the
+// process, here with the "no window manager" box open; and when they cannot
+// be written, the error goes to standard error and the code is 1.
+TEST(DisplayLoss, TheSettingsAreWrittenOnTheWayOut) {
+    if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable settings file" : "unwritable settings file");
+        CopyFolder folder;
+        if (!writable) fs::create_directory(folder.Ini());
+        auto bare = std::make_unique<x11test::BareDisplay>();
+        pid_t pid = -1;
+        {
+            OnDisplay display(bare->Name());
+            ASSERT_TRUE(display.Connected()) << bare->Name();
+            pid = folder.Start({"WAYLAND_DISPLAY"});
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(WaitUntil([&] { return !TopLevelsOf(pid, "Quorvel").empty(); }))
+                << "no message box \"Quorvel\": the program's loop does not run";
+        }
+        bare.reset();
+        EXPECT_EQ(EndOf(pid), writable ? 0 : 1);
+        if (writable) {
+            EXPECT_EQ(e2e::LinesOf(ReadAll(folder.Ini())), kFirstRunSettings);
+        } else {
+            const std::string said = ReadAll(folder.Log());
+            EXPECT_NE(said.find(folder.Ini() + " に書き込めません"), std::string::npos) << said;
+        }
     }
 }
 

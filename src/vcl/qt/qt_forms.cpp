@@ -509,6 +509,9 @@ void QtBackend::BringFormToFront(TForm& form) {
 }
 
 void QtBackend::EnableFormWindow(TForm& form, bool enabled) {
+    // A message box on the way out after the display has gone disables the
+    // forms first: Qt is not touched any more then.
+    if (displayLost_) return;
     if (FormWindow* fw = FindForm(form)) fw->widget->setEnabled(enabled);
 }
 

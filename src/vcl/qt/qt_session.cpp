@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/kernel.h"
+#include "platform/profile.h"
 #include "vcl/qt/qt_backend.h"
 
 namespace vcl::qt {
@@ -79,6 +81,13 @@ void EndSessionOnSignalsAndDisplayLoss() {
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+        // The exit handler saves through the backend, the kernel services
+        // (the program's path) and the profile services. Objects made after
+        // a handler is registered are destroyed before it runs, so these are
+        // made first: they then outlive it.
+        BackendQt();
+        qv::Kernel();
+        qv::Profile();
         std::atexit(OnExit);
     }
     // Watched once the loop runs (a signal before that waits in the pipe).
