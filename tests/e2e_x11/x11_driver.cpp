@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,9 @@ bool TargetType(Window w) {
                              "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_SPLASH",
                              "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
         if (!types.empty() && types[0] == Atom(tool)) return false;
+    // Off the taskbar marks a tool window unless the window is owned (transient for another).
+    const std::vector<uint32_t> owner = Values32(w, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    if (!owner.empty() && owner[0] != 0 && owner[0] != w && owner[0] != root) return true;
     return !Has(Values32(w, "_NET_WM_STATE", XCB_ATOM_ATOM), Atom("_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
@@ -341,6 +345,25 @@ std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title) {
     for (Window w : ClientStacking())
         if (PidOf(w) == pid && Name(w) == title && Mapped(w) && !Iconic(w)) out.push_back(w);
     return out;
+}
+
+Window OwnerOf(Window w) {
+    const std::vector<uint32_t> owner = Values32(w, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    return owner.empty() ? 0 : owner[0];
+}
+
+// The strictest of the common taskbars' rules (tint2's, Plasma's): a managed
+// window is listed unless it asks not to be, or is transient for a window
+// that is listed (it then goes under its owner's button).
+bool ListedInTaskbars(Window w) {
+    const std::vector<Window> managed = ClientStacking();
+    auto listedOnItsOwn = [&](Window x) {
+        return std::find(managed.begin(), managed.end(), x) != managed.end() &&
+               !Has(Values32(x, "_NET_WM_STATE", XCB_ATOM_ATOM), Atom("_NET_WM_STATE_SKIP_TASKBAR"));
+    };
+    if (!listedOnItsOwn(w)) return false;
+    const Window owner = OwnerOf(w);
+    return !(owner && owner != w && owner != root && listedOnItsOwn(owner));
 }
 
 Point Pointer() {

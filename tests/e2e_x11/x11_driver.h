@@ -87,7 +87,7 @@ Window ActiveWindow();
 
 // A window the program acts on, by the same rules as its X11 services: a
 // managed normal (or untyped) window on the current desktop or on all, not
-// skipping the taskbar, with a size; with skipIconic, not minimized. Bottom
+// skipping the taskbar unless owned (transient for another), with a size; with skipIconic, not minimized. Bottom
 // first. Windows of `except` (the program under test) are left out.
 std::vector<Window> TargetWindows(bool skipIconic, pid_t except = 0);
 
@@ -118,6 +118,13 @@ std::vector<Window> TopLevelsOf(pid_t pid, const std::string& title);
 
 // Managed windows of a process with this title that are mapped and not iconic.
 std::vector<Window> ShownWindowsOf(pid_t pid, const std::string& title);
+
+// Whether a taskbar lists the window as a program of its own: not when it
+// asks to be left out (_NET_WM_STATE_SKIP_TASKBAR), nor when it is a dialog
+// transient for a window that a taskbar lists.
+bool ListedInTaskbars(Window w);
+// The window it is transient for (WM_TRANSIENT_FOR), or 0.
+Window OwnerOf(Window w);
 
 // --- Pointer and keys ---------------------------------------------------------
 

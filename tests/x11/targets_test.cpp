@@ -32,6 +32,12 @@ const Case kCases[] = {
     {"notification", {"--type", "notification"}, true, true, false, false, false},
     {"dock", {"--type", "dock", "--geometry", "40x40+600+0"}, true, true, false, false, false},
     {"skip taskbar", {"--state", "skip-taskbar"}, true, true, false, false, false},
+    // Owned (transient for another window), off the taskbar as Windows keeps
+    // an owned window: no tool window. Transient for the root is owned by no one.
+    {"owned dialog off the taskbar", {"--type", "dialog", "--state", "skip-taskbar", "--owner", "hidden"},
+     true, false, false, false, false},
+    {"off the taskbar, transient for the root", {"--state", "skip-taskbar", "--owner", "root"},
+     true, true, false, false, false},
     {"other desktop", {"--desktop", "1"}, false, false, false, false, false},
     {"on all desktops", {"--state", "sticky"}, true, false, false, false, false},
     {"minimized", {"--state", "minimized"}, true, false, false, true, false},

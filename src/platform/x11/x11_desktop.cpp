@@ -270,15 +270,23 @@ private:
         if (!x.Connected()) return 0;
         auto typeCookie = xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32);
         auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, w);
+        auto ownerCookie = xcb_icccm_get_wm_transient_for(c, w);
         const ClientState s = x.StateOf(w);
         xcb_get_property_reply_t* type = xcb_get_property_reply(c, typeCookie, nullptr);
         xcb_size_hints_t hints{};
         const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        if (!xcb_icccm_get_wm_transient_for_reply(c, ownerCookie, &owner, nullptr)) owner = XCB_WINDOW_NONE;
         if (!s.exists) {
             std::free(type);
             return 0;
         }
-        bool tool = s.skipTaskbar;
+        // Off the taskbar is a tool window's mark, except for a window owned
+        // by another (transient for it): Windows keeps an owned window off
+        // the taskbar without making it a tool window, and X11 programs ask
+        // for the same by skipping the taskbar.
+        const bool owned = owner != XCB_WINDOW_NONE && owner != w && owner != x.Root();
+        bool tool = s.skipTaskbar && !owned;
         if (type && type->format == 32) {
             const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type));
             const int n = xcb_get_property_value_length(type) / 4;

@@ -51,7 +51,8 @@ struct Frame {
 // reported to the framework (moves, the close button, focus).
 class FormWidget final : public QWidget {
 public:
-    FormWidget(QtBackend& backend, TForm& form, Qt::WindowFlags flags);
+    // `owner`: the application window, which the window is transient for.
+    FormWidget(QtBackend& backend, TForm& form, Qt::WindowFlags flags, QWidget* owner);
     TForm& Form() const { return *form_; }
 
 protected:

@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <chrono>
@@ -127,6 +128,30 @@ void SetFrameHints(WId id, Qt::WindowFlags flags, bool sizeable) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id), motif, motif, 32, 5, hints);
 }
 
+// Taskbars leave out a window that asks them to (_NET_WM_STATE_SKIP_TASKBAR);
+// being transient for a window no taskbar lists is not enough for all of
+// them. Set while the window is unmapped, where the state is the client's to
+// set (Qt keeps the states it does not know of when it maps the window); the
+// window manager drops the state when the window is withdrawn, so it is set
+// at every showing.
+void AskToStayOffTaskbars(WId id) {
+    xcb_connection_t* c = XConnection();
+    if (!c) return;
+    const auto window = static_cast<xcb_window_t>(id);
+    const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    bool present = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        present = std::find(atoms, atoms + n, skip) != atoms + n;
+    }
+    std::free(reply);
+    if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
+}
+
 }  // namespace
 
 // --- display facts ------------------------------------------------------------------
@@ -150,11 +175,15 @@ QPoint QtBackend::ScreenOrigin() {
     return screen ? screen->geometry().topLeft() : QPoint(0, 0);
 }
 
+// Every form's window is owned by the hidden application window, as on
+// Windows, where an owned window gets no taskbar button: here it is a
+// dialog transient for that window (WM_TRANSIENT_FOR), which taskbars leave
+// out. It stays a managed window of its own that the window commands act on.
 Qt::WindowFlags FlagsFor(const TForm& form) {
-    Qt::WindowFlags flags = Qt::Window;
+    Qt::WindowFlags flags = Qt::Dialog;
     const bool sysMenu = (form.BorderIcons & biSystemMenu) != 0;
     switch (form.BorderStyle) {
-        case TFormBorderStyle::bsNone: return Qt::Window | Qt::FramelessWindowHint;
+        case TFormBorderStyle::bsNone: return Qt::Dialog | Qt::FramelessWindowHint;
         case TFormBorderStyle::bsDialog: flags = Qt::Dialog; break;
         case TFormBorderStyle::bsToolWindow:
         case TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
@@ -295,8 +324,8 @@ void QtBackend::ApplyColors(QWidget* widget, const TForm& form) {
 
 // --- the form's widget ----------------------------------------------------------------------
 
-FormWidget::FormWidget(QtBackend& backend, TForm& form, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), backend_(backend), form_(&form) {}
+FormWidget::FormWidget(QtBackend& backend, TForm& form, Qt::WindowFlags flags, QWidget* owner)
+    : QWidget(owner, flags), backend_(backend), form_(&form) {}
 
 // The close button (or the window manager's close) asks the form, which
 // decides; the window itself lives on.
@@ -361,7 +390,7 @@ void QtBackend::CreateFormWindow(TForm& form) {
     }
     if (Application) (void)Application->Handle.Get();  // the icon and title come from it
 
-    auto* widget = new FormWidget(*this, form, FlagsFor(form));
+    auto* widget = new FormWidget(*this, form, FlagsFor(form), appWindow_);
     widget->setWindowTitle(ToQt(form.Caption.Get()));
     if (icon_) widget->setWindowIcon(*icon_);
     ApplyColors(widget, form);
@@ -492,6 +521,7 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         // Where the framework has it, even if the window manager moved it
         // while it was hidden.
         PlaceFormWindow(*fw);
+        if (!fw->widget->isVisible()) AskToStayOffTaskbars(fw->widget->winId());
         fw->widget->show();
     } else {
         fw->widget->hide();

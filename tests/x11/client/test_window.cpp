@@ -29,6 +29,7 @@ struct Options {
     bool fixedSize = false;
     int minW = 0, minH = 0, maxW = 0, maxH = 0, incW = 0, incH = 0, baseW = 0, baseH = 0;
     bool ignoreClose = false, noDeleteProtocol = false, withdrawOnClose = false;
+    std::string owner;  // WM_TRANSIENT_FOR: "hidden" (a window of ours never mapped) or "root"
     long exitAfterMs = -1;
     std::vector<long> strut;  // 4 or 12 values
     int windows = 1;
@@ -41,7 +42,8 @@ struct Options {
                  "         splash|notification|none] [--geometry WxH+X+Y] [--state maximized|minimized|skip-taskbar|\n"
                  "         sticky]... [--desktop N] [--fixed-size] [--min WxH] [--max WxH] [--resize-inc WxH]\n"
                  "         [--base WxH] [--ignore-close] [--no-delete-protocol] [--withdraw-on-close]\n"
-                 "         [--exit-after MS] [--strut L,R,T,B[,8 partial ranges]] [--windows N]\n",
+                 "         [--exit-after MS] [--strut L,R,T,B[,8 partial ranges]] [--windows N]\n"
+                 "         [--owner hidden|root]\n",
                  why);
     std::exit(2);
 }
@@ -77,6 +79,10 @@ Options Parse(int argc, char** argv) {
         else if (a == "--no-delete-protocol") o.noDeleteProtocol = true;
         else if (a == "--withdraw-on-close") o.withdrawOnClose = true;
         else if (a == "--exit-after") o.exitAfterMs = std::atol(value());
+        else if (a == "--owner") {
+            o.owner = value();
+            if (o.owner != "hidden" && o.owner != "root") Usage("bad --owner");
+        }
         else if (a == "--strut") {
             std::string list = value();
             for (char* p = list.data(); *p;) {
@@ -171,6 +177,16 @@ xcb_window_t MakeWindow(const Options& o, int index) {
         std::vector<std::uint32_t> s(o.strut.begin(), o.strut.end());
         SetCardinals(w, "_NET_WM_STRUT", {s[0], s[1], s[2], s[3]});
         if (s.size() == 12) SetCardinals(w, "_NET_WM_STRUT_PARTIAL", s);
+    }
+    if (!o.owner.empty()) {
+        // An owner as a program's hidden application window is: never mapped.
+        xcb_window_t owner = root;
+        if (o.owner == "hidden") {
+            owner = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        xcb_icccm_set_wm_transient_for(c, w, owner);
     }
     xcb_map_window(c, w);
     return w;
