@@ -405,6 +405,25 @@ TEST_F(DialogTest, EnvironmentLettersShowTheErrorAndKeepTheGaps) {
     EXPECT_EQ(Setting("OFFSET_Y"), "50");
 }
 
+// Exit chosen while a message box is open (here the environment dialog's
+// error box) ends the program: the settings are written, the icon goes, and
+// the process with its dialog and the box.
+TEST_F(DialogTest, ExitWhileTheErrorBoxIsOpenEndsTheProgram) {
+    Dialog d = Open(Button::Right, L'k', kEnvironment);
+    ASSERT_TRUE(d.Window());
+    GapEdits gaps = GapEditsOf(d);
+    ASSERT_TRUE(gaps.left);
+    ASSERT_TRUE(d.SetCheck(L"右上", true));
+    ASSERT_TRUE(d.Enter(gaps.left, L"abc"));
+    d.Press(VK_RETURN);
+    ASSERT_TRUE(Q().WaitForWindow(kError)) << "no message box \"" << Narrow(kError) << "\"";
+
+    ASSERT_TRUE(ExitAndCheck());
+    EXPECT_EQ(Setting("FLAG1"), "1") << "the corners are stored before the numbers are read";
+    EXPECT_EQ(Setting("OFFSET_X"), "70");
+    EXPECT_TRUE(WaitUntil([&] { return TrayIconCount() == iconsBefore_; })) << "the icon is removed";
+}
+
 TEST_F(DialogTest, EnvironmentCancelStoresNothing) {
     Dialog d = Open(Button::Right, L'k', kEnvironment);
     ASSERT_TRUE(d.Window());
