@@ -150,6 +150,37 @@ int EndOf(pid_t pid) {
     return code;
 }
 
+// With a tray host but no window manager, exit chosen while the "no window
+// manager" box is open ends the program, as it does from any box: the
+// settings are written and the process ends, box and all. (The driver finds
+// tray icons through the window manager's list, so here the icon is clicked
+// where the tray host docks it: the panel's middle.)
+TEST(NoWindowManager, ExitWhileItsBoxIsOpenEndsTheProgram) {
+    if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
+    x11test::BareDisplay bare;  // 800x600
+    OnDisplay display(bare.Name());
+    ASSERT_TRUE(display.Connected()) << bare.Name();
+    const pid_t tray = Spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+                              "40", "--heighttype", "pixel", "--height", "20"});
+    ASSERT_GT(tray, 0);
+    CopyFolder folder;
+    const pid_t pid = folder.Start({"WAYLAND_DISPLAY"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !TopLevelsOf(pid, "Quorvel").empty(); })) << "no message box \"Quorvel\"";
+    // Clicked until the menu opens: the icon may dock a moment after the box shows.
+    bool menu = false;
+    for (int attempt = 0; attempt < 10 && !menu; attempt++) {
+        ASSERT_TRUE(ClickAt(780, 590, 3));
+        menu = WaitUntil([&] { return !PopupMenus(pid).empty(); }, 1000);
+    }
+    ASSERT_TRUE(menu) << "no menu from the icon";
+    ASSERT_TRUE(PressKey("x"));
+    EXPECT_EQ(EndOf(pid), 0) << "the program stays with its box open";
+    EXPECT_EQ(e2e::LinesOf(ReadAll(folder.Ini())), kFirstRunSettings);
+    ::kill(tray, SIGTERM);
+    WaitForExit(tray);
+}
+
 // A signal cannot be refused: with a settings file that cannot be written,
 // SIGTERM (the end of the desktop session) and SIGINT (Ctrl+C in the
 // terminal that started it) end quorvel all the same, with the write error
