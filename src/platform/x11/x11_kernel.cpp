@@ -78,9 +78,11 @@ bool SendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, st
     return sent;
 }
 
-// The listening window of the copy that holds the name, or none.
-xcb_window_t ListenerOf(Connection& x, const std::string& key) {
+// The listening window of the copy that holds the name, or none; `holder`
+// gets the window that holds the name.
+xcb_window_t ListenerOf(Connection& x, const std::string& key, xcb_window_t* holder = nullptr) {
     const xcb_window_t owner = SelectionOwner(x.Conn(), x.Atom("_QUORVEL_MUTEX_" + key));
+    if (holder) *holder = owner;
     if (owner == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
     const auto listener = x.Property32(owner, x.Atom(kListenerProperty), 1);
     if (!listener || listener->empty()) return XCB_WINDOW_NONE;
@@ -247,7 +249,8 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
                                                DWORD* status) {
     Connection& x = Connection::Get();
     if (!x.Connected()) return AskResult::NoCopy;
-    const xcb_window_t listener = ListenerOf(x, MutexKey(name));
+    xcb_window_t holder = XCB_WINDOW_NONE;
+    const xcb_window_t listener = ListenerOf(x, MutexKey(name), &holder);
     if (listener == XCB_WINDOW_NONE) return AskResult::NoCopy;
     const char* display = x.DisplayName().empty() ? nullptr : x.DisplayName().c_str();
     xcb_connection_t* c = xcb_connect(display, nullptr);
@@ -256,13 +259,16 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
         ~Closer() { xcb_disconnect(c); }
     } closer{c};
     if (xcb_connection_has_error(c)) return AskResult::NoCopy;
-    // Watching the listener before asking: an end that comes after is heard.
+    // Watching both windows before asking: an end that comes after is heard.
+    // The name is free once the window that holds it has gone.
     const std::uint32_t structure[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_generic_error_t* gone =
-        xcb_request_check(c, xcb_change_window_attributes_checked(c, listener, XCB_CW_EVENT_MASK, structure));
-    if (gone) {
-        std::free(gone);
-        return AskResult::NoCopy;
+    for (xcb_window_t w : {listener, holder}) {
+        xcb_generic_error_t* gone =
+            xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, structure));
+        if (gone) {
+            std::free(gone);
+            return AskResult::NoCopy;
+        }
     }
     const xcb_window_t self = xcb_generate_id(c);
     const std::uint32_t overrideRedirect[] = {1};
@@ -274,12 +280,15 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool answered = false;
+    bool answered = false, listenerGone = false, holderGone = false;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             const int type = event->response_type & 0x7F;
-            bool ended = type == XCB_DESTROY_NOTIFY &&
-                         reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == listener;
+            if (type == XCB_DESTROY_NOTIFY) {
+                const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+                listenerGone = listenerGone || w == listener;
+                holderGone = holderGone || w == holder;
+            }
             if (type == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
                 if (m->window == self && m->type == answer && m->format == 32 && m->data.data32[0] == serial) {
@@ -288,9 +297,10 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
                 }
             }
             std::free(event);
-            if (ended) return answered ? AskResult::Answered : AskResult::NoAnswer;
         }
         if (answered && !(untilGone && *status == 0)) return AskResult::Answered;
+        if (answered && holderGone) return AskResult::Answered;
+        if (!answered && (listenerGone || holderGone)) return AskResult::NoAnswer;
         if (xcb_connection_has_error(c)) return AskResult::NoAnswer;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return AskResult::NoAnswer;
