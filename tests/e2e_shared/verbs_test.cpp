@@ -15,6 +15,12 @@
 namespace shared_e2e {
 namespace {
 
+// The rectangle the layout tables speak in: the system's under Windows.
+#ifdef _WIN32
+using LayoutRect = ::RECT;
+#else
+using LayoutRect = e2e::RECT;
+#endif
 using e2e::Expect;
 using e2e::Rule;
 constexpr WinState kN = WinState::Normal, kM = WinState::Minimized, kX = WinState::Maximized;
@@ -25,8 +31,8 @@ const char kCloseTitle[] = "ウインドウを閉じる";
 const char kSettingsTitle[] = "動作環境設定";
 const char kAboutTitle[] = "Quorvel ver.1.7について";
 
-e2e::RECT ToRECT(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
-Box ToBox(const e2e::RECT& r) {
+LayoutRect ToRECT(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
+Box ToBox(const LayoutRect& r) {
     return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
             static_cast<int>(r.bottom)};
 }
@@ -77,7 +83,7 @@ protected:
 
     // Whether the shown targets have the rectangles, in the order read before
     // the command or in the stack as found now (a restore may raise one).
-    bool Placed(const std::vector<WindowId>& order, const std::vector<e2e::RECT>& expected) {
+    bool Placed(const std::vector<WindowId>& order, const std::vector<LayoutRect>& expected) {
         auto placed = [&](const std::vector<WindowId>& windows) {
             if (windows.size() != expected.size()) return false;
             for (size_t i = 0; i < windows.size(); i++) {
@@ -118,7 +124,7 @@ protected:
         EXPECT_EQ(windows.size(), plan.size());
         const std::vector<WindowId> stack = D().Targets(false);
         const std::vector<WindowId> order = OrderForArranging();
-        const e2e::RECT work = ToRECT(D().WorkArea());
+        const LayoutRect work = ToRECT(D().WorkArea());
         const int caption = D().CaptionHeight(windows.front());
 
         if (byVerb) {
@@ -159,7 +165,7 @@ protected:
             break;
         }
         case Effect::Cascade: {
-            std::vector<e2e::RECT> cells;
+            std::vector<LayoutRect> cells;
             for (const auto& p : e2e::CascadeCorners(static_cast<int>(order.size()), work, e2e::Gaps{}, caption))
                 cells.push_back({p.x, p.y, p.x + 500, p.y + 400});
             done = D().WaitUntil([&] { return Placed(order, cells); });
@@ -309,12 +315,12 @@ TEST_F(VerbTest, AVerbWhileAModalDialogIsOpenIsRefusedUntilItCloses) {
     EXPECT_EQ(refused.code, 3);
     EXPECT_NE(refused.err.find("dialog"), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
-    ASSERT_TRUE(D().Sync());
-    EXPECT_EQ(LooksOf(windows), before) << "the refused verb acted all the same";
     EXPECT_TRUE(D().DialogShown(kSettingsTitle));
-
     ASSERT_TRUE(D().PressInDialog(dialog, false));
     ASSERT_TRUE(D().WaitDialogGone(kSettingsTitle));
+    // Nothing of the refused verb is left to run later either.
+    ASSERT_TRUE(D().Sync());
+    EXPECT_EQ(LooksOf(windows), before) << "the refused verb acted all the same";
     const std::vector<WindowId> order = OrderForArranging();
     const Ran ran = D().Run({"tile"});
     EXPECT_EQ(ran.code, 0) << ran.err;
@@ -345,7 +351,7 @@ TEST_F(VerbTest, TwentyVerbsFromAShellLoopEachApplyOnceInOrder) {
         expected.insert(expected.end(), {"minimized", "restored"});
     }
     const Ran ran = D().RunInShellLoop(verbs);
-    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(ran.code, 0) << ran.out << ran.err;
     for (WindowId w : windows)
         EXPECT_TRUE(D().WaitUntil([&] { return D().Journal(w).size() >= expected.size(); }));
     ASSERT_TRUE(D().Sync());
