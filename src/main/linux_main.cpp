@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     }
     // Without a tray host the icon cannot be seen until one starts: said once,
     // with the way in that works meanwhile.
-    vcl::CurrentBackend().PostCall([] { vcl::qt::TellIfNoTrayHost(kNoTrayNotice); });
+    // Without a window manager the message box above speaks already.
+    const bool boxShown = display.state == qv::x11::DisplayState::NoWindowManager;
+    vcl::CurrentBackend().PostCall([boxShown] { vcl::qt::TellIfNoTrayHost(kNoTrayNotice, boxShown); });
     const int code = QuorvelMain();
     vcl::qt::ProgramEnded();
     return code;

@@ -37,10 +37,11 @@ bool Notify(const QString& text) {
 
 }  // namespace
 
-bool TellIfNoTrayHost(const std::string& text) {
+bool TellIfNoTrayHost(const std::string& text, bool onStderrOnly) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) return false;
     std::fprintf(stderr, "quorvel: %s\n", text.c_str());
     std::fflush(stderr);
+    if (onStderrOnly) return true;
     const QString message = QString::fromStdString(text);
     if (Notify(message)) return true;
     auto* box = new QMessageBox(QMessageBox::Information, "Quorvel", message, QMessageBox::Ok);

@@ -9,8 +9,9 @@ namespace vcl::qt {
 // When no tray host is there to show the icon, says `text` once: on stderr,
 // and as a desktop notification where a notification service runs on the
 // session bus, else in a message box that waits for nothing (the program
-// goes on working while it is open). Says nothing when a tray host runs.
-// Returns whether it spoke.
-bool TellIfNoTrayHost(const std::string& text);
+// goes on working while it is open). With `onStderrOnly`, stderr alone (a
+// message box of the program's says enough already). Says nothing when a
+// tray host runs. Returns whether it spoke.
+bool TellIfNoTrayHost(const std::string& text, bool onStderrOnly = false);
 
 }  // namespace vcl::qt
