@@ -104,12 +104,12 @@ PREFIX ?= /usr/local
 install: setup-native
 	@cmake --preset linux-x11 -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel quorvel-desktop-files
-	@DESTDIR=$(DESTDIR) cmake --install build/linux-x11
+	@DESTDIR=$(DESTDIR) cmake --install build/linux-x11 --strip
 
 package: setup-native
 	@cmake --preset linux-x11 -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel quorvel-desktop-files
-	@cd build/linux-x11 && cpack >/dev/null
+	@cd build/linux-x11 && cpack >/dev/null 2>&1 || (cd build/linux-x11 && cpack)
 	@ls build/linux-x11/package/quorvel_*.deb
 
 run-windows: build-windows build-windows64
