@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/Verbs.h"
 #include "dialogs_fixture.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -141,6 +142,45 @@ TEST_F(VerbsTest, ADialogVerbIsAnsweredWhileItsDialogIsShownAndOtherVerbsAreRefu
     RunUntilIdle();
     EXPECT_EQ(answers.back(), verbs::kDone);
     EXPECT_TRUE(desk.IsMinimized(windows[0]));
+}
+
+// A profile whose file can never be written.
+class UnwritableProfile : public qv::ProfileServices {
+public:
+    qv::DWORD GetPrivateProfileStringA(const char*, const char*, const char* def, char* out, qv::DWORD size,
+                                       const char*) override {
+        return qv::DefaultProfile().GetPrivateProfileStringA("", "", def, out, size, "");
+    }
+    qv::BOOL WritePrivateProfileStringA(const char*, const char*, const char*, const char*) override {
+        return qv::FALSE;
+    }
+};
+
+TEST_F(VerbsTest, ExitIsAnsweredOnceTheCopyEnds) {
+    verbs::Run(Code("exit"), Record());
+    RunUntilIdle();
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+    // The main form has closed: its icon is gone.
+    EXPECT_TRUE(shell.Icons().empty());
+}
+
+// The caller hears of the failure before the error's message box, which
+// waits for the user as long as the user likes.
+TEST_F(VerbsTest, AnExitThatCannotSaveIsAnsweredAsFailedBeforeItsMessageShows) {
+    UnwritableProfile unwritable;
+    qv::ProfileServices* previous = qv::SetProfile(&unwritable);
+    std::vector<qv::DWORD> atTheBox;
+    headless().OnMessageBox = [&](const vcl::headless::MessageBoxShown&) {
+        atTheBox = answers;
+        return qv::IDOK;
+    };
+    verbs::Run(Code("exit"), Record());
+    RunUntilIdle();
+    qv::SetProfile(previous);
+    EXPECT_EQ(atTheBox, std::vector<qv::DWORD>{verbs::kFailed});
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kFailed});
+    EXPECT_EQ(headless().MessageBoxes().size(), 1u);
+    EXPECT_EQ(shell.Icons().size(), 1u);
 }
 
 TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {
