@@ -1,11 +1,15 @@
 # Quorvel: the commands a newcomer needs. Each installs what is missing first.
 #   make test   build everything and run every test (Linux, sanitizers, Wine, X11)
-#   make run    start the native Linux Quorvel on your X11 display (or a scripted demo without one)
+#   make run    start the native Linux Quorvel on your X11 display (or a scripted demo without one);
+#               it sets up only what the native program needs
 #   make run-windows  start Quorvel.exe under Wine (or its scripted demo without a display)
+#   make install      install the native quorvel (PREFIX=/usr/local, DESTDIR for staging)
+#   make package      build the Debian package build/linux-x11/package/quorvel_*.deb
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
-.PHONY: all setup build build-linux build-asan build-windows build-windows64 build-x11 test test-linux test-asan \
-        test-windows test-windows32 test-fuzz test-x11 test-x11-e2e run run-windows bench fuzz clean
+.PHONY: all setup setup-native build build-linux build-asan build-windows build-windows64 build-x11 test test-linux \
+        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-package run run-windows bench fuzz \
+        install package clean
 
 JOBS ?= $(shell nproc)
 CTEST_FLAGS = --output-on-failure -j $(JOBS)
@@ -14,6 +18,9 @@ all: build
 
 setup:
 	@scripts/setup.sh
+
+setup-native:
+	@scripts/setup.sh --native
 
 build: build-linux build-asan build-windows build-windows64 build-x11
 
@@ -38,7 +45,7 @@ build-x11: setup
 	@cmake --build build/linux-x11 -j $(JOBS)
 
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-package
 	@echo "make test: all suites passed"
 
 test-linux:
@@ -78,11 +85,32 @@ test-x11-e2e:
 	@scripts/with-openbox.sh build/linux-x11/e2e_x11_tests --gtest_color=no --quorvel=build/linux-x11/quorvel \
 	    --test-window=build/linux-x11/quorvel-test-window
 
+# The Debian package installed into this machine, used as a user who is not
+# root, and removed again (scripts/test-package.sh).
+test-package:
+	@echo "== the Debian package: dpkg -i, the launcher as a user, a verb, autostart, dpkg -r"
+	@scripts/test-package.sh
+
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
 
-run: build-x11
+# The native program alone: none of the Windows edition's set-up.
+run: setup-native
+	@cmake --preset linux-x11 >/dev/null
+	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel
 	@scripts/run.sh
+
+PREFIX ?= /usr/local
+install: setup-native
+	@cmake --preset linux-x11 -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel quorvel-desktop-files
+	@DESTDIR=$(DESTDIR) cmake --install build/linux-x11 --strip
+
+package: setup-native
+	@cmake --preset linux-x11 -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel quorvel-desktop-files
+	@cd build/linux-x11 && cpack >/dev/null 2>&1 || (cd build/linux-x11 && cpack)
+	@ls build/linux-x11/package/quorvel_*.deb
 
 run-windows: build-windows build-windows64
 	@scripts/run-windows.sh
@@ -93,5 +121,6 @@ bench: build-windows64 build-linux build-x11
 fuzz: setup
 	@scripts/fuzz.sh
 
+# The settings of `make run` live in .run/, outside build/, and stay.
 clean:
 	rm -rf build

@@ -13,7 +13,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   target_link_options(e2e_window_owner PRIVATE -municode)
   target_link_libraries(e2e_window_owner PRIVATE user32 gdi32)
 
-  file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp)
+  file(GLOB E2E_DRIVER_SOURCES CONFIGURE_DEPENDS tests/e2e/*.cpp tests/e2e_shared/*.cpp)
   list(REMOVE_ITEM E2E_DRIVER_SOURCES ${CMAKE_SOURCE_DIR}/tests/e2e/window_owner.cpp)
   add_executable(e2e_tests ${E2E_DRIVER_SOURCES})
   target_include_directories(e2e_tests PRIVATE tests)

@@ -6,7 +6,7 @@
 # (scripts/with-openbox.sh), not by CTest: the suite needs the display to
 # itself, and quorvel comes from cmake/Qt.cmake.
 
-file(GLOB E2E_X11_SOURCES CONFIGURE_DEPENDS tests/e2e_x11/*.cpp)
+file(GLOB E2E_X11_SOURCES CONFIGURE_DEPENDS tests/e2e_x11/*.cpp tests/e2e_shared/*.cpp)
 add_executable(e2e_x11_tests ${E2E_X11_SOURCES})
 target_include_directories(e2e_x11_tests PRIVATE tests)
 target_link_libraries(e2e_x11_tests PRIVATE GTest::gtest PkgConfig::XCB)

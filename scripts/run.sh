@@ -22,9 +22,16 @@ if [ "${1:-}" != "--demo-inside" ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/nu
     echo "run: this is a Wayland session: Quorvel runs on XWayland ($DISPLAY) and can tidy only the windows"
     echo "run: of X programs (XWayland); windows of Wayland programs are out of its reach."
   fi
-  echo "run: Quorvel is in the tray of display $DISPLAY; end it with Quorvel終了(&X) in its right-click menu."
-  echo "run: its settings file: $build/Quorvel.ini (or ~/.config/quorvel/Quorvel.ini when that folder is read-only)"
-  exec "$exe"
+  # Run from .run/, outside build/: the settings made here outlive `make clean`.
+  run=$here/.run
+  mkdir -p "$run"
+  [ -e "$run/Quorvel.ini" ] || [ ! -e "$build/Quorvel.ini" ] || cp "$build/Quorvel.ini" "$run/Quorvel.ini"
+  cp "$exe" "$run/quorvel.new" && mv -f "$run/quorvel.new" "$run/quorvel"
+  echo "run: Quorvel starts on display $DISPLAY with its icon in the tray (without a tray it says so);"
+  echo "run: end it with Quorvel終了(&X) in its right-click menu, or with: $run/quorvel exit"
+  echo "run: its commands as verbs from a shell or a key binding: $run/quorvel --help"
+  echo "run: its settings file: $run/Quorvel.ini"
+  exec "$run/quorvel"
 fi
 
 # --- No display: the scripted demonstration --------------------------------

@@ -8,6 +8,7 @@
 #include "app/Unit3.h"
 #include "app/Unit5.h"
 #include "app/Unit7.h"
+#include "app/Verbs.h"
 #include "platform/desktop.h"
 #include "platform/kernel.h"
 #include "vcl/SysUtils.h"
@@ -39,6 +40,7 @@ int QuorvelMain() {
                 if (Form1) Form1->ShowRunning();
             });
         });
+        qv::Kernel().ListenForRequests("Quorvel", verbs::Run);
         qv::Desktop().ShowWindow(Application->Handle, qv::SW_HIDE);
         Application->ShowMainForm = false;
         Application->Run();

@@ -63,6 +63,9 @@ public:
     // Another copy was started and ended at once: a balloon on the icon says
     // that this one runs, and an open dialog comes forward.
     void ShowRunning();
+    // The dialog that takes input comes forward: the innermost modal one,
+    // else the about window if it is shown.
+    void BringOpenDialogForward();
     void N3Click(TObject* Sender);   // arrange dialog
     void N5Click(TObject* Sender);   // close dialog
     void N2Click(TObject* Sender);   // restore all

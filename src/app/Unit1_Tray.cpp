@@ -54,10 +54,12 @@ void TForm1::PlaceNearCursor(TForm* Dialog) {
     if (Dialog->Left < area.left) Dialog->Left = area.left;
 }
 
-// The dialog that comes forward is the one that takes input: the innermost
-// modal one, else the about window if it is shown.
 void TForm1::ShowRunning() {
     Shell().ShowBalloon(Handle, kTrayIconId, kAlreadyRunningTitle, kAlreadyRunningText);
+    BringOpenDialogForward();
+}
+
+void TForm1::BringOpenDialogForward() {
     TForm* open = Application ? Application->ActiveModalForm() : nullptr;
     if (!open && Form2 && Form2->Visible) open = Form2;
     if (open) BringDialogForward(open);

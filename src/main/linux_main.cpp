@@ -5,18 +5,28 @@
 #include <cstdio>
 
 #include "app/Project.h"
+#include "main/linux_commands.h"
 #include "platform/x11/x11_display.h"
 #include "vcl/Backend.h"
 #include "vcl/Forms.h"
+#include "vcl/qt/qt_notice.h"
 #include "vcl/qt/qt_session.h"
 
 namespace {
 
 constexpr qv::UINT kMbIconWarning = 0x00000030;  // MB_ICONWARNING
 
+constexpr char kNoTrayNotice[] =
+    "No system tray is running, so Quorvel's icon cannot be shown yet; it appears when a tray starts. "
+    "Meanwhile Quorvel runs, its hot corner works, and its commands can be given as verbs from a shell "
+    "or a key binding: see 'quorvel --help'.";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const cli::Request request = cli::Parse({argv + (argc > 0 ? 1 : 0), argv + argc});
+    if (request.kind != cli::Request::Resident) return RunCommandLine(request);
+
     const qv::x11::DisplayStatus display = qv::x11::CheckDisplay();
     if (display.state == qv::x11::DisplayState::NoDisplay) {
         std::fprintf(stderr, "quorvel: %s\n", display.problem.c_str());
@@ -38,6 +48,11 @@ int main() {
             if (Application) Application->MessageBox(problem, Application->Title, qv::MB_OK | kMbIconWarning);
         });
     }
+    // Without a tray host the icon cannot be seen until one starts: said once,
+    // with the way in that works meanwhile.
+    // Without a window manager the message box above speaks already.
+    const bool boxShown = display.state == qv::x11::DisplayState::NoWindowManager;
+    vcl::CurrentBackend().PostCall([boxShown] { vcl::qt::TellIfNoTrayHost(kNoTrayNotice, boxShown); });
     const int code = QuorvelMain();
     vcl::qt::ProgramEnded();
     return code;

@@ -39,6 +39,30 @@ public:
         (void)name;
         return FALSE;
     }
+
+    // A command for the running copy from a later one started with a verb:
+    // the command's number in the program's own list, and how to answer once
+    // it has run. The number and the answer mean nothing to the services.
+    using CopyAnswer = std::function<void(DWORD status)>;
+    using CopyRequest = std::function<void(DWORD command, CopyAnswer answer)>;
+    // The running copy hears requests under the mutex's name; `onRequest`
+    // runs from the message loop (it must not throw). `answer` may be called
+    // later, from the loop, and at most once.
+    virtual void ListenForRequests(const char* name, CopyRequest onRequest) { (void)name, (void)onRequest; }
+
+    enum class AskResult {
+        Answered,  // `status` holds the running copy's answer
+        NoCopy,    // no copy listens under the name
+        NoAnswer,  // none came within the time (or the copy went away first)
+    };
+    // Sends a command to the running copy and waits up to `timeoutMs` for
+    // its answer. With `untilGone`, an answer of 0 is followed by a wait
+    // (within the same time) for the running copy to end.
+    virtual AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
+                                     DWORD* status) {
+        (void)name, (void)command, (void)timeoutMs, (void)untilGone, (void)status;
+        return AskResult::NoCopy;
+    }
 };
 
 // The services the program uses: the real kernel on Windows unless a test

@@ -425,11 +425,13 @@ int TApplication::MessageBox(const std::string& Text, const std::string& Caption
         std::vector<TForm*>& disabled;
         TApplication* app;
         ~Restore() {
+            app->messageBoxes_--;
             for (TForm* f : disabled)
                 if (std::find(app->forms_.begin(), app->forms_.end(), f) != app->forms_.end())
                     f->SetWindowEnabled(true);
         }
     } restore{disabled, this};
+    messageBoxes_++;
     return CurrentBackend().ShowMessageBox(Handle, Text, Caption, Flags);
 }
 

@@ -191,6 +191,8 @@ public:
     // that takes input now, every other shown form being disabled under it.
     // nullptr when no form is shown modally.
     TForm* ActiveModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
+    // Whether a message box of the application's is open (it is modal too).
+    bool MessageBoxOpen() const { return messageBoxes_ > 0; }
     bool ShowMainForm = true;
     // The executable's file name up to its first full stop, every letter after
     // the first in lower case, unless set.
@@ -229,6 +231,7 @@ private:
     bool iconLoaded_ = false;
     std::vector<TForm*> forms_;
     std::vector<TForm*> modalForms_;  // innermost last
+    int messageBoxes_ = 0;
 };
 
 extern TApplication* Application;

@@ -3,6 +3,7 @@
 // user's configuration folder; and the write error names the file tried.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -128,4 +129,36 @@ TEST_F(SettingsHome, TheWriteErrorNamesTheFileActuallyTried) {
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message, file + " に書き込めません");
     }
+}
+
+// An installed copy keeps its settings in the user's configuration folder
+// even where it could write beside itself (root in /usr/bin).
+TEST_F(SettingsHome, ASystemFolderSendsTheSettingsToTheConfigFolderEvenWhenWritable) {
+    struct Case {
+        std::string folder;
+        bool system;
+    };
+    const std::vector<std::string> systemFolders = {"/usr", "/opt", program.Path("installed")};
+    const Case cases[] = {
+        {"/usr/bin", true},
+        {"/usr/local/bin", true},
+        {"/opt/quorvel/bin", true},
+        {"/opt", true},
+        {"/usr/../usr/bin", true},
+        {program.Path("installed"), true},
+        {program.Path("installed/bin"), true},
+        {"/usrlocal/bin", false},
+        {"/home/u/bin", false},
+        {program.Path(), false},
+        {"/tmp/quorvel", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::SettingsHomeProfile::InSystemFolder(c.folder, systemFolders), c.system) << c.folder;
+    // A link into a system folder leads there.
+    ::symlink("/usr/bin", program.Path("link").c_str());
+    EXPECT_TRUE(qv::SettingsHomeProfile::InSystemFolder(program.Path("link"), systemFolders));
+    // The defaults name the folders packages install into.
+    EXPECT_TRUE(qv::SettingsHomeProfile::InSystemFolder("/usr/bin", qv::SettingsHomeProfile::SystemFolders()));
+    EXPECT_TRUE(qv::SettingsHomeProfile::InSystemFolder("/bin", qv::SettingsHomeProfile::SystemFolders()));
+    EXPECT_FALSE(qv::SettingsHomeProfile::InSystemFolder(program.Path(), qv::SettingsHomeProfile::SystemFolders()));
 }

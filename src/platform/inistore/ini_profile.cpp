@@ -196,8 +196,44 @@ std::string SettingsHomeProfile::FallbackFor(const std::string& fileName) {
     return (config / "quorvel" / fs::path(fileName).filename()).string();
 }
 
+bool SettingsHomeProfile::InSystemFolder(const std::string& folder, const std::vector<std::string>& systemFolders) {
+    std::error_code ec;
+    // Both the folder as named and the folder it really is: /bin may be a
+    // link to /usr/bin, and a link elsewhere may lead into /usr.
+    std::vector<fs::path> names = {fs::path(folder).lexically_normal()};
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    if (!ec) names.push_back(real);
+    for (const fs::path& name : names) {
+        for (const std::string& system : systemFolders) {
+            const fs::path top = fs::path(system).lexically_normal();
+            auto it = name.begin();
+            bool inside = true;
+            for (auto part = top.begin(); part != top.end() && inside; ++part, ++it)
+                inside = it != name.end() && (*part == *it || part->empty());
+            if (inside) return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& SettingsHomeProfile::SystemFolders() {
+    // Where packages, `make install` and the system's own programs go; a
+    // copy there is an installed one. The folder this build installs its
+    // program into counts too (~/.local/bin for an install of the user's).
+    static const std::vector<std::string> folders = [] {
+        std::vector<std::string> list = {"/usr", "/bin", "/sbin", "/opt", "/snap", "/app"};
+#ifdef QUORVEL_INSTALL_BINDIR
+        list.push_back(QUORVEL_INSTALL_BINDIR);
+#endif
+        return list;
+    }();
+    return folders;
+}
+
 std::string SettingsHomeProfile::FileInUse(const std::string& fileName) {
-    if (fileName.empty() || FolderWritable(FolderOf(RealTarget(fileName)))) return fileName;
+    if (fileName.empty()) return fileName;
+    const fs::path folder = FolderOf(RealTarget(fileName));
+    if (FolderWritable(folder) && !InSystemFolder(folder.string(), SystemFolders())) return fileName;
     const std::string fallback = FallbackFor(fileName);
     return fallback.empty() ? fileName : fallback;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/profile.h"
 
@@ -22,10 +23,12 @@ public:
 
 // A program installed where its user cannot write (/usr/bin, /opt/...) still
 // keeps its settings: when the folder of the file it names cannot be
-// written, the file of the same name in the user's configuration folder
-// ($XDG_CONFIG_HOME/quorvel, by default ~/.config/quorvel) is used instead.
-// Until that copy exists, reads come from the named file, so settings placed
-// beside the program serve as its defaults.
+// written, or is a system folder (an installed copy, even one run by root,
+// who may write there), the file of the same name in the user's
+// configuration folder ($XDG_CONFIG_HOME/quorvel, by default
+// ~/.config/quorvel) is used instead. Until that copy exists, reads come from
+// the named file, so settings placed beside the program serve as its
+// defaults. A copy in a folder of the user's keeps its file beside it.
 class SettingsHomeProfile : public IniFileProfile {
 public:
     DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpDefault,
@@ -38,6 +41,13 @@ public:
     // written; "" when there is no configuration folder to go to (neither
     // XDG_CONFIG_HOME nor HOME is an absolute path).
     static std::string FallbackFor(const std::string& fileName);
+
+    // Whether the folder lies in (or is) one of the system folders, by its
+    // name or by the folder it really is.
+    static bool InSystemFolder(const std::string& folder, const std::vector<std::string>& systemFolders);
+    // The system folders: /usr, /bin, /sbin, /opt, /snap, /app and the
+    // folder the build installs its program into.
+    static const std::vector<std::string>& SystemFolders();
 };
 
 }  // namespace qv

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -24,15 +27,45 @@ namespace {
 // never listed among the desktop's windows.
 constexpr wchar_t kListenerClass[] = L"QuorvelCopies";
 constexpr ::UINT kLaterCopyStarted = WM_APP + 1;
+// A later copy's command comes as WM_COPYDATA from the window that waits for
+// the answer (its handle in wParam), tagged and of one fixed size; the
+// answer is posted back to that window with the serial and the status.
+constexpr ::ULONG_PTR kRequestTag = 0x51564231;  // "QVB1"
+constexpr ::UINT kAnswer = WM_APP + 2;
+constexpr wchar_t kCallerClass[] = L"QuorvelVerbCaller";
+
+struct RequestData {
+    std::uint32_t command;
+    std::uint32_t serial;
+};
 
 std::function<void()>& ListenerCall() {
     static std::function<void()> call;
     return call;
 }
 
-// The call must not throw: nothing may unwind through the system's frames.
+KernelServices::CopyRequest& RequestHandler() {
+    static KernelServices::CopyRequest handler;
+    return handler;
+}
+
+// The calls must not throw: nothing may unwind through the system's frames.
 void RunListenerCall() noexcept {
     if (ListenerCall()) ListenerCall()();
+}
+
+// Runs inside the caller's SendMessage: the handler only queues the command
+// for the loop, so the caller is let go at once.
+::LRESULT TakeRequest(::HWND caller, const ::COPYDATASTRUCT* data) noexcept {
+    if (!data || data->dwData != kRequestTag || data->cbData != sizeof(RequestData) || !data->lpData ||
+        !RequestHandler() || !::IsWindow(caller))
+        return FALSE;
+    RequestData request;
+    std::memcpy(&request, data->lpData, sizeof request);
+    RequestHandler()(request.command, [caller, serial = request.serial](DWORD status) {
+        ::PostMessageW(caller, kAnswer, serial, status);
+    });
+    return TRUE;
 }
 
 ::LRESULT CALLBACK ListenerProc(::HWND hwnd, ::UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
@@ -40,7 +73,14 @@ void RunListenerCall() noexcept {
         RunListenerCall();
         return 0;
     }
+    if (msg == WM_COPYDATA)
+        return TakeRequest(reinterpret_cast<::HWND>(wParam), reinterpret_cast<const ::COPYDATASTRUCT*>(lParam));
     return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+::HWND FindListener(const char* name) {
+    const std::wstring caption = win32::Widen(name ? name : "");
+    return ::FindWindowExW(MessageOnlyParent(), nullptr, kListenerClass, caption.c_str());
 }
 
 class Win32Kernel final : public KernelServices {
@@ -65,6 +105,30 @@ public:
 
     void ListenForLaterCopies(const char* name, std::function<void()> onCall) override {
         ListenerCall() = std::move(onCall);
+        Listen(name);
+    }
+
+    void ListenForRequests(const char* name, CopyRequest onRequest) override {
+        RequestHandler() = std::move(onRequest);
+        Listen(name);
+    }
+
+    BOOL CallRunningCopy(const char* name) override {
+        ::HWND listener = FindListener(name);
+        if (!listener) return FALSE;
+        // This copy was just started by the user, so it may hand the right to
+        // come to the foreground on to the running one.
+        ::DWORD pid = 0;
+        ::GetWindowThreadProcessId(listener, &pid);
+        if (pid) ::AllowSetForegroundWindow(pid);
+        return ::PostMessageW(listener, kLaterCopyStarted, 0, 0);
+    }
+
+    AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
+                             DWORD* status) override;
+
+private:
+    static void Listen(const char* name) {
         static ::HWND listener = nullptr;
         if (listener) return;
         HINSTANCE instance = ::GetModuleHandleW(nullptr);
@@ -79,21 +143,83 @@ public:
                                      instance, nullptr);
         // A later copy may run with less privilege than this one (this one
         // started "as administrator"); its call is still welcome.
-        if (listener) ::ChangeWindowMessageFilterEx(listener, kLaterCopyStarted, MSGFLT_ALLOW, nullptr);
-    }
-
-    BOOL CallRunningCopy(const char* name) override {
-        const std::wstring caption = win32::Widen(name ? name : "");
-        ::HWND listener = ::FindWindowExW(MessageOnlyParent(), nullptr, kListenerClass, caption.c_str());
-        if (!listener) return FALSE;
-        // This copy was just started by the user, so it may hand the right to
-        // come to the foreground on to the running one.
-        ::DWORD pid = 0;
-        ::GetWindowThreadProcessId(listener, &pid);
-        if (pid) ::AllowSetForegroundWindow(pid);
-        return ::PostMessageW(listener, kLaterCopyStarted, 0, 0);
+        if (listener) {
+            ::ChangeWindowMessageFilterEx(listener, kLaterCopyStarted, MSGFLT_ALLOW, nullptr);
+            ::ChangeWindowMessageFilterEx(listener, WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+        }
     }
 };
+
+// The caller's side: a message-only window of its own gets the answer; the
+// running copy's process handle tells of its end.
+Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
+                                                   DWORD* status) {
+    ::HWND listener = FindListener(name);
+    if (!listener) return AskResult::NoCopy;
+    ::DWORD pid = 0;
+    ::GetWindowThreadProcessId(listener, &pid);
+    // A dialog verb brings a dialog to the foreground.
+    if (pid) ::AllowSetForegroundWindow(pid);
+    ::HANDLE process = pid ? ::OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+    struct Cleanup {
+        ::HANDLE process;
+        ::HWND self = nullptr;
+        ~Cleanup() {
+            if (self) ::DestroyWindow(self);
+            if (process) ::CloseHandle(process);
+        }
+    } cleanup{process};
+
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = kCallerClass;
+    ::RegisterClassExW(&wc);
+    ::HWND self = ::CreateWindowExW(0, kCallerClass, L"", 0, 0, 0, 0, 0, MessageOnlyParent(), nullptr, instance, nullptr);
+    if (!self) return AskResult::NoAnswer;
+    cleanup.self = self;
+    // The running copy may have more privilege than this one; its answer
+    // comes all the same.
+    ::ChangeWindowMessageFilterEx(self, kAnswer, MSGFLT_ALLOW, nullptr);
+
+    const ::ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    const std::uint32_t serial = ::GetCurrentProcessId();
+    RequestData request{command, serial};
+    ::COPYDATASTRUCT data{kRequestTag, sizeof request, &request};
+    ::DWORD_PTR taken = 0;
+    if (!::SendMessageTimeoutW(listener, WM_COPYDATA, reinterpret_cast<::WPARAM>(self),
+                               reinterpret_cast<::LPARAM>(&data), SMTO_ABORTIFHUNG, timeoutMs, &taken))
+        return ::IsWindow(listener) ? AskResult::NoAnswer : AskResult::NoCopy;
+    if (!taken) {
+        // A copy that hears no requests at all: it knows none of them.
+        *status = 1;
+        return AskResult::Answered;
+    }
+
+    bool answered = false;
+    for (;;) {
+        ::MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == self && msg.message == kAnswer && msg.wParam == serial) {
+                answered = true;
+                *status = static_cast<DWORD>(msg.lParam);
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        const bool gone = process ? ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0 : !::IsWindow(listener);
+        if (answered && (!untilGone || *status != 0 || gone)) return AskResult::Answered;
+        if (!answered && gone) return AskResult::NoAnswer;
+        const ::ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline) return AskResult::NoAnswer;
+        // Without the process's handle, the listener's end is looked for now and then.
+        const ::DWORD left = std::min<::DWORD>(static_cast<::DWORD>(deadline - now), process ? INFINITE : 50);
+        ::MsgWaitForMultipleObjects(process ? 1 : 0, process ? &process : nullptr, FALSE, left, QS_ALLINPUT);
+    }
+}
 
 }  // namespace
 

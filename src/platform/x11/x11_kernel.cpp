@@ -4,12 +4,15 @@
 // Windows session. A later copy reaches the running one through a window of
 // a connection of the running copy's own, named on the selection's owner.
 // The executable's path comes from /proc.
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "platform/x11/x11_connection.h"
@@ -52,6 +55,39 @@ xcb_window_t SelectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
 // the message a later copy sends it.
 constexpr char kListenerProperty[] = "_QUORVEL_LISTENER";
 constexpr char kLaterCopyMessage[] = "_QUORVEL_LATER_COPY";
+// A later copy's command: the window that waits for the answer, a serial, the
+// command's number. The answer names the serial and carries the status.
+constexpr char kRequestMessage[] = "_QUORVEL_REQUEST";
+constexpr char kAnswerMessage[] = "_QUORVEL_ANSWER";
+
+// Sends a client message to a window's own client (no event mask).
+bool SendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
+                       std::uint32_t d2) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = to;
+    event.type = type;
+    event.data.data32[0] = d0;
+    event.data.data32[1] = d1;
+    event.data.data32[2] = d2;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+    const bool sent = error == nullptr;
+    std::free(error);
+    return sent;
+}
+
+// The listening window of the copy that holds the name, or none; `holder`
+// gets the window that holds the name.
+xcb_window_t ListenerOf(Connection& x, const std::string& key, xcb_window_t* holder = nullptr) {
+    const xcb_window_t owner = SelectionOwner(x.Conn(), x.Atom("_QUORVEL_MUTEX_" + key));
+    if (holder) *holder = owner;
+    if (owner == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+    const auto listener = x.Property32(owner, x.Atom(kListenerProperty), 1);
+    if (!listener || listener->empty()) return XCB_WINDOW_NONE;
+    return listener->front();
+}
 
 // A connection of its own, so that the loop can wait on its descriptor: the
 // services' connection reads events while it waits for replies, which would
@@ -60,20 +96,42 @@ struct Listener {
     xcb_connection_t* c = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t message = XCB_ATOM_NONE;
+    xcb_atom_t request = XCB_ATOM_NONE;
+    xcb_atom_t answer = XCB_ATOM_NONE;
     std::function<void()> onCall;
+    KernelServices::CopyRequest onRequest;
 
-    // Runs the calls that have come; false once the connection is gone.
+    // Runs the calls that have come, in the order they came; false once the
+    // connection is gone. All are read first: a call may run a nested loop
+    // that comes back here.
     bool Hear() {
-        int calls = 0;
+        struct Heard {
+            bool request;
+            std::uint32_t from, serial, command;
+        };
+        std::vector<Heard> heard;
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                if (m->window == window && m->type == message) calls++;
+                if (m->window == window && m->type == message) heard.push_back({false, 0, 0, 0});
+                if (m->window == window && m->type == request && m->format == 32)
+                    heard.push_back({true, m->data.data32[0], m->data.data32[1], m->data.data32[2]});
             }
             std::free(event);
         }
-        for (int i = 0; i < calls; i++)
-            if (onCall) onCall();
+        for (const Heard& h : heard) {
+            if (!h.request) {
+                if (onCall) onCall();
+                continue;
+            }
+            if (!onRequest) continue;
+            xcb_connection_t* conn = c;
+            const xcb_atom_t type = answer;
+            onRequest(h.command, [conn, type, h](DWORD status) {
+                // The caller may have given up and gone: nothing to tell then.
+                SendClientMessage(conn, h.from, type, h.serial, status, 0);
+            });
+        }
         return !xcb_connection_has_error(c);
     }
 };
@@ -126,25 +184,44 @@ public:
     }
 
     void ListenForLaterCopies(const char* name, std::function<void()> onCall) override {
-        const std::string key = MutexKey(name);
+        if (Listener* listener = ListenerFor(MutexKey(name))) listener->onCall = std::move(onCall);
+    }
+
+    void ListenForRequests(const char* name, CopyRequest onRequest) override {
+        if (Listener* listener = ListenerFor(MutexKey(name))) listener->onRequest = std::move(onRequest);
+    }
+
+    AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
+                             DWORD* status) override;
+
+    BOOL CallRunningCopy(const char* name) override {
+        Connection& x = Connection::Get();
+        if (!x.Connected()) return FALSE;
+        const xcb_window_t listener = ListenerOf(x, MutexKey(name));
+        if (listener == XCB_WINDOW_NONE) return FALSE;
+        return SendClientMessage(x.Conn(), listener, x.Atom(kLaterCopyMessage), 0, 0, 0) ? TRUE : FALSE;
+    }
+
+private:
+    // The listener of a name this process holds, made on first use; nullptr
+    // when the name is not ours or the loop cannot watch a connection.
+    Listener* ListenerFor(const std::string& key) {
         const auto owner = owners_.find(key);
-        if (owner == owners_.end() || !Watch()) return;
-        if (const auto heard = listeners_.find(key); heard != listeners_.end()) {
-            heard->second->onCall = std::move(onCall);
-            return;
-        }
+        if (owner == owners_.end() || !Watch()) return nullptr;
+        if (const auto heard = listeners_.find(key); heard != listeners_.end()) return heard->second.get();
         Connection& x = Connection::Get();
         const char* display = x.DisplayName().empty() ? nullptr : x.DisplayName().c_str();
         xcb_connection_t* c = xcb_connect(display, nullptr);
         if (xcb_connection_has_error(c)) {
             xcb_disconnect(c);
-            return;
+            return nullptr;
         }
         auto listener = std::make_unique<Listener>();
         listener->c = c;
         listener->window = xcb_generate_id(c);
         listener->message = x.Atom(kLaterCopyMessage);
-        listener->onCall = std::move(onCall);
+        listener->request = x.Atom(kRequestMessage);
+        listener->answer = x.Atom(kAnswerMessage);
         const std::uint32_t overrideRedirect[] = {1};
         xcb_create_window(c, 0, listener->window, x.Root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
@@ -156,35 +233,81 @@ public:
         Listener* heard = listener.get();
         listeners_.emplace(key, std::move(listener));
         Watch()(xcb_get_file_descriptor(c), [heard] { return heard->Hear(); });
+        return heard;
     }
 
-    BOOL CallRunningCopy(const char* name) override {
-        Connection& x = Connection::Get();
-        if (!x.Connected()) return FALSE;
-        xcb_connection_t* c = x.Conn();
-        const xcb_window_t owner = SelectionOwner(c, x.Atom("_QUORVEL_MUTEX_" + MutexKey(name)));
-        if (owner == XCB_WINDOW_NONE) return FALSE;
-        const auto listener = x.Property32(owner, x.Atom(kListenerProperty), 1);
-        if (!listener || listener->empty() || !listener->front()) return FALSE;
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = listener->front();
-        event.type = x.Atom(kLaterCopyMessage);
-        // With no event mask the message goes to the window's own client.
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
-        const bool sent = error == nullptr;
-        std::free(error);
-        return sent ? TRUE : FALSE;
-    }
-
-private:
     std::uintptr_t unnamed_ = 0;
     // The selections this process owns, by name, and their owner windows.
     std::map<std::string, xcb_window_t> owners_;
     std::map<std::string, std::unique_ptr<Listener>> listeners_;
 };
+
+// The caller's side: a connection of its own, whose window gets the answer
+// and hears of the listener's end (the running copy's windows go with its
+// process, however it ends).
+X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
+                                               DWORD* status) {
+    Connection& x = Connection::Get();
+    if (!x.Connected()) return AskResult::NoCopy;
+    xcb_window_t holder = XCB_WINDOW_NONE;
+    const xcb_window_t listener = ListenerOf(x, MutexKey(name), &holder);
+    if (listener == XCB_WINDOW_NONE) return AskResult::NoCopy;
+    const char* display = x.DisplayName().empty() ? nullptr : x.DisplayName().c_str();
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    struct Closer {
+        xcb_connection_t* c;
+        ~Closer() { xcb_disconnect(c); }
+    } closer{c};
+    if (xcb_connection_has_error(c)) return AskResult::NoCopy;
+    // Watching both windows before asking: an end that comes after is heard.
+    // The name is free once the window that holds it has gone.
+    const std::uint32_t structure[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    for (xcb_window_t w : {listener, holder}) {
+        xcb_generic_error_t* gone =
+            xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, structure));
+        if (gone) {
+            std::free(gone);
+            return AskResult::NoCopy;
+        }
+    }
+    const xcb_window_t self = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect[] = {1};
+    xcb_create_window(c, 0, self, x.Root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
+    const std::uint32_t serial = static_cast<std::uint32_t>(::getpid());
+    const xcb_atom_t answer = x.Atom(kAnswerMessage);
+    if (!SendClientMessage(c, listener, x.Atom(kRequestMessage), self, serial, command)) return AskResult::NoCopy;
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool answered = false, listenerGone = false, holderGone = false;
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const int type = event->response_type & 0x7F;
+            if (type == XCB_DESTROY_NOTIFY) {
+                const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+                listenerGone = listenerGone || w == listener;
+                holderGone = holderGone || w == holder;
+            }
+            if (type == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                if (m->window == self && m->type == answer && m->format == 32 && m->data.data32[0] == serial) {
+                    answered = true;
+                    *status = m->data.data32[1];
+                }
+            }
+            std::free(event);
+        }
+        if (answered && !(untilGone && *status == 0)) return AskResult::Answered;
+        if (answered && holderGone) return AskResult::Answered;
+        if (!answered && (listenerGone || holderGone)) return AskResult::NoAnswer;
+        if (xcb_connection_has_error(c)) return AskResult::NoAnswer;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return AskResult::NoAnswer;
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+}
 
 }  // namespace
 

@@ -1,0 +1,45 @@
+// The verbs: a word for every command of the tray menus, so that a key
+// binding or a script can ask the running copy for it (`quorvel tile`). The
+// running copy runs the verb exactly as the menu item of the same meaning.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+class TForm1;
+
+namespace verbs {
+
+// What the running copy answers. The caller turns each into its exit code.
+enum Answer : qv::DWORD {
+    kDone = 0,     // run (a dialog verb: the dialog is shown)
+    kUnknown = 1,  // not a verb of this copy (an older one, say)
+    kBusy = 2,     // refused: a modal dialog or a message box of the copy is open
+    kFailed = 3,   // it ran into an error, which the copy shows
+};
+
+struct Verb {
+    const char* name;
+    const char* summary;  // one line of --help
+    void (*run)(TForm1& form);
+    bool dialog;        // answered as soon as its dialog is shown
+    bool endsProgram;   // the caller waits for the copy to have gone
+};
+
+// Every verb, in the order --help lists them.
+const std::vector<Verb>& All();
+const Verb* Find(const std::string& name);
+// The number a verb travels under between copies: fixed once given, so an
+// older and a newer copy agree on every verb both know.
+qv::DWORD CodeOf(const Verb& verb);
+
+// The running copy's side: runs the verb with this number from the message
+// loop (never inside the call that brought it) and answers once it has run.
+// While a modal dialog or a message box is open the verb is refused, and
+// the dialog comes forward so that the user sees why.
+void Run(qv::DWORD code, std::function<void(qv::DWORD answer)> answer);
+
+}  // namespace verbs

@@ -1,0 +1,17 @@
+// A notice for the user when no tray host runs at start. No Qt header here:
+// the program's entry includes it.
+#pragma once
+
+#include <string>
+
+namespace vcl::qt {
+
+// When no tray host is there to show the icon, says `text` once: on stderr,
+// and as a desktop notification where a notification service runs on the
+// session bus, else in a message box that waits for nothing (the program
+// goes on working while it is open). With `onStderrOnly`, stderr alone (a
+// message box of the program's says enough already). Says nothing when a
+// tray host runs. Returns whether it spoke.
+bool TellIfNoTrayHost(const std::string& text, bool onStderrOnly = false);
+
+}  // namespace vcl::qt

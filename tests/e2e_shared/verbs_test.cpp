@@ -1,0 +1,362 @@
+// The verbs against the real program, written once for both editions over
+// the driver interface (verb_driver.h): each verb does what its menu item
+// does; a verb without a running copy, an unknown one, one while a modal
+// dialog is open, one that gets no answer in time; twenty from a shell loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e/expected_layout.h"
+#include "e2e/expected_outcomes.h"
+#include "e2e_shared/verb_driver.h"
+
+namespace shared_e2e {
+namespace {
+
+// The rectangle the layout tables speak in: the system's under Windows.
+#ifdef _WIN32
+using LayoutRect = ::RECT;
+#else
+using LayoutRect = e2e::RECT;
+#endif
+using e2e::Expect;
+using e2e::Rule;
+constexpr WinState kN = WinState::Normal, kM = WinState::Minimized, kX = WinState::Maximized;
+
+// The dialogs' titles.
+const char kArrangeTitle[] = "ウインドウを整頓する";
+const char kCloseTitle[] = "ウインドウを閉じる";
+const char kSettingsTitle[] = "動作環境設定";
+const char kAboutTitle[] = "Quorvel ver.1.7について";
+
+LayoutRect ToRECT(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
+Box ToBox(const LayoutRect& r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom)};
+}
+
+std::string Text(const Look& l) {
+    if (!l.exists) return "gone";
+    const char* state = l.state == kM ? "minimized" : l.state == kX ? "maximized" : "normal";
+    return std::string(state) + " (" + std::to_string(l.rect.left) + "," + std::to_string(l.rect.top) + ")-(" +
+           std::to_string(l.rect.right) + "," + std::to_string(l.rect.bottom) + ")";
+}
+
+std::string Text(const std::vector<Look>& looks) {
+    std::string out;
+    for (size_t i = 0; i < looks.size(); i++) out += "  window " + std::to_string(i) + ": " + Text(looks[i]) + "\n";
+    return out;
+}
+
+class VerbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d_ = MakeDriver();
+        if (!d_) GTEST_SKIP() << "no program under test given";
+        if (!StartInSetUp()) return;
+        ASSERT_TRUE(d_->Start()) << d_->Failure();
+    }
+    void TearDown() override {
+        if (d_ && HasFailure()) std::printf("%s", d_->DescribeDesktop().c_str());
+        d_.reset();
+    }
+    virtual bool StartInSetUp() { return true; }
+
+    Driver& D() { return *d_; }
+
+    std::vector<Look> LooksOf(const std::vector<WindowId>& windows) {
+        std::vector<Look> out;
+        for (WindowId w : windows) out.push_back(D().LookAt(w));
+        return out;
+    }
+
+    // The order an arrangement takes the shown targets in: bottom first,
+    // except that restoring a maximized one on the way raises it to the top.
+    std::vector<WindowId> OrderForArranging() {
+        std::vector<WindowId> out, raised;
+        for (WindowId w : D().Targets(true)) (D().LookAt(w).state == kX ? raised : out).push_back(w);
+        out.insert(out.end(), raised.begin(), raised.end());
+        return out;
+    }
+
+    // Whether the shown targets have the rectangles, in the order read before
+    // the command or in the stack as found now (a restore may raise one).
+    bool Placed(const std::vector<WindowId>& order, const std::vector<LayoutRect>& expected) {
+        auto placed = [&](const std::vector<WindowId>& windows) {
+            if (windows.size() != expected.size()) return false;
+            for (size_t i = 0; i < windows.size(); i++) {
+                const Look l = D().LookAt(windows[i]);
+                if (l.state != kN || !(l.rect == ToBox(expected[i]))) return false;
+            }
+            return true;
+        };
+        return placed(order) || placed(D().Targets(true));
+    }
+
+    std::unique_ptr<Driver> d_;
+};
+
+// --- each verb does what its menu item does ---------------------------------
+
+enum class Effect { Rule, Tile, Cascade, Dialog };
+
+struct VerbCase {
+    const char* verb;
+    Menu menu;
+    const char* key;
+    Effect effect;
+    Rule rule = Rule::CloseAll;  // for Effect::Rule
+    const char* dialog = "";     // the dialog the item opens
+    bool okAfter = false;        // the menu's way goes through the dialog's OK
+};
+
+void PrintTo(const VerbCase& c, std::ostream* os) { *os << c.verb; }
+
+class VerbLikeMenuTest : public VerbTest, public ::testing::WithParamInterface<VerbCase> {
+protected:
+    // Opens the windows, runs the command by the menu or by the verb, waits
+    // until the windows show the command's effect, and returns how they look.
+    std::vector<Look> Apply(const VerbCase& c, bool byVerb) {
+        const std::vector<WinState> plan = {kN, kM, kX, kN};
+        const std::vector<WindowId> windows = D().OpenWindows(plan);
+        EXPECT_EQ(windows.size(), plan.size());
+        const std::vector<WindowId> stack = D().Targets(false);
+        const std::vector<WindowId> order = OrderForArranging();
+        const LayoutRect work = ToRECT(D().WorkArea());
+        const int caption = D().CaptionHeight(windows.front());
+
+        if (byVerb) {
+            const Ran ran = D().Run({c.verb});
+            EXPECT_EQ(ran.code, 0) << ran.err;
+            EXPECT_EQ(ran.err, "");
+        } else {
+            EXPECT_TRUE(D().Choose(c.menu, c.key));
+            if (c.okAfter) {
+                const WindowId dialog = D().WaitForDialog(c.dialog);
+                EXPECT_TRUE(dialog && D().PressInDialog(dialog, true));
+                EXPECT_TRUE(D().WaitDialogGone(c.dialog));
+            }
+        }
+
+        bool done = false;
+        switch (c.effect) {
+        case Effect::Rule: {
+            std::vector<Expect> expected;
+            for (size_t i = 0; i < windows.size(); i++)
+                expected.push_back(e2e::Outcome(c.rule, plan[i] == kM, !stack.empty() && windows[i] == stack.back()));
+            done = D().WaitUntil([&] {
+                for (size_t i = 0; i < windows.size(); i++) {
+                    const Look l = D().LookAt(windows[i]);
+                    const bool holds = expected[i] == Expect::Closed      ? !l.exists
+                                       : expected[i] == Expect::Open      ? l.exists
+                                       : expected[i] == Expect::Minimized ? l.exists && l.state == kM
+                                                                          : l.exists && l.state == kN;
+                    if (!holds) return false;
+                }
+                return true;
+            });
+            break;
+        }
+        case Effect::Tile: {
+            const auto cells = e2e::TileCells(static_cast<int>(order.size()), work, e2e::Gaps{});
+            done = D().WaitUntil([&] { return Placed(order, cells); });
+            break;
+        }
+        case Effect::Cascade: {
+            std::vector<LayoutRect> cells;
+            for (const auto& p : e2e::CascadeCorners(static_cast<int>(order.size()), work, e2e::Gaps{}, caption))
+                cells.push_back({p.x, p.y, p.x + 500, p.y + 400});
+            done = D().WaitUntil([&] { return Placed(order, cells); });
+            break;
+        }
+        case Effect::Dialog: break;
+        }
+        EXPECT_TRUE(done) << (byVerb ? "the verb " : "the menu item of ") << c.verb
+                          << " did not have its effect:\n" << Text(LooksOf(windows));
+        EXPECT_TRUE(D().Sync());
+        const std::vector<Look> looks = LooksOf(windows);
+        D().CloseWindows();
+        return looks;
+    }
+
+    // Opens the dialog by the menu or the verb with the pointer at (x, y) and
+    // returns where it was shown; it is closed again with Esc.
+    Box ShowDialog(const VerbCase& c, bool byVerb) {
+        Box at;
+        if (byVerb) {
+            const Ran ran = D().Run({c.verb});
+            EXPECT_EQ(ran.code, 0) << ran.err;
+            EXPECT_EQ(ran.err, "");
+        } else {
+            EXPECT_TRUE(D().Choose(c.menu, c.key));
+        }
+        const WindowId dialog = D().WaitForDialog(c.dialog);
+        EXPECT_TRUE(dialog) << c.dialog << " is not shown";
+        if (!dialog) return at;
+        at = D().LookAt(dialog).rect;
+        EXPECT_TRUE(D().PressInDialog(dialog, false));
+        EXPECT_TRUE(D().WaitDialogGone(c.dialog));
+        return at;
+    }
+};
+
+TEST_P(VerbLikeMenuTest, DoesWhatTheMenuItemDoes) {
+    const VerbCase& c = GetParam();
+    if (c.effect == Effect::Dialog) {
+        const Box byMenu = ShowDialog(c, false);
+        // Both place the dialog by the pointer: it stands where the menu left it.
+        int x = 0, y = 0;
+        D().PointerAt(x, y);
+        D().PointerTo(x, y);
+        const Box byVerb = ShowDialog(c, true);
+        EXPECT_EQ(byVerb, byMenu) << "the dialog stands elsewhere when the verb opens it";
+        return;
+    }
+    const std::vector<Look> byMenu = Apply(c, false);
+    const std::vector<Look> byVerb = Apply(c, true);
+    EXPECT_EQ(byVerb, byMenu) << "by the menu:\n" << Text(byMenu) << "by the verb:\n" << Text(byVerb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, VerbLikeMenuTest,
+    ::testing::Values(VerbCase{"tile", Menu::Right, "t", Effect::Tile},
+                      VerbCase{"cascade", Menu::Right, "c", Effect::Cascade},
+                      // The first run's arrangement is a cascade that resizes.
+                      VerbCase{"arrange", Menu::Right, "b", Effect::Cascade, Rule::CloseAll, kArrangeTitle, true},
+                      VerbCase{"minimize", Menu::Right, "m", Effect::Rule, Rule::MinimizeAll},
+                      VerbCase{"restore", Menu::Left, "r", Effect::Rule, Rule::RestoreAll},
+                      VerbCase{"close-all", Menu::Right, "w", Effect::Rule, Rule::CloseAll},
+                      VerbCase{"close-others", Menu::Right, "v", Effect::Rule, Rule::CloseAllButTop},
+                      VerbCase{"close-shown", Menu::Right, "u", Effect::Rule, Rule::CloseShown},
+                      VerbCase{"close-minimized", Menu::Right, "s", Effect::Rule, Rule::CloseMinimized},
+                      VerbCase{"arrange-dialog", Menu::Right, "b", Effect::Dialog, Rule::CloseAll, kArrangeTitle},
+                      VerbCase{"close-dialog", Menu::Left, "w", Effect::Dialog, Rule::CloseAll, kCloseTitle},
+                      VerbCase{"settings", Menu::Right, "k", Effect::Dialog, Rule::CloseAll, kSettingsTitle},
+                      VerbCase{"about", Menu::Right, "a", Effect::Dialog, Rule::CloseAll, kAboutTitle}),
+    [](const ::testing::TestParamInfo<VerbCase>& info) {
+        std::string name = info.param.verb;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// Exit by the verb ends the copy as the menu's exit item does: code 0, the
+// settings written; the caller returns once the copy has gone.
+TEST_F(VerbTest, ExitEndsTheRunningCopyAsTheMenuItemDoes) {
+    const Ran ran = D().Run({"exit"});
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_FALSE(D().AnyCopyRunning()) << "the verb returned before the copy had gone";
+    EXPECT_EQ(D().WaitForEnd(), 0);
+    const std::string byVerb = D().SettingsFile();
+    EXPECT_EQ(e2e::LinesOf(byVerb), e2e::kFirstRunSettings);
+
+    ASSERT_TRUE(D().Start()) << D().Failure();
+    ASSERT_TRUE(D().Choose(Menu::Right, "x"));
+    EXPECT_EQ(D().WaitForEnd(), 0);
+    EXPECT_EQ(D().SettingsFile(), byVerb);
+}
+
+// --- what goes wrong ---------------------------------------------------------
+
+class VerbWithoutCopyTest : public VerbTest {
+    bool StartInSetUp() override { return false; }
+};
+
+TEST_F(VerbWithoutCopyTest, SaysSoOnOneLineAndStartsNoCopy) {
+    ASSERT_FALSE(D().AnyCopyRunning());
+    const Ran ran = D().Run({"tile"});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_NE(ran.err.find("not running"), std::string::npos) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(ran.out, "");
+    EXPECT_FALSE(D().AnyCopyRunning()) << "a verb started a resident copy";
+}
+
+TEST_F(VerbWithoutCopyTest, HelpAndVersionNeedNoCopy) {
+    const Ran help = D().Run({"--help"});
+    EXPECT_EQ(help.code, 0) << help.err;
+    for (const char* verb : {"tile", "cascade", "arrange", "minimize", "restore", "close-all", "close-others",
+                             "close-shown", "close-minimized", "arrange-dialog", "close-dialog", "settings", "about",
+                             "exit"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos) << verb << "\n" << help.out;
+    const Ran version = D().Run({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "Quorvel 1.7\n");
+    EXPECT_FALSE(D().AnyCopyRunning());
+}
+
+TEST_F(VerbTest, AnUnknownVerbOrOptionGivesTheUsageAndCode2) {
+    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    const std::vector<Look> before = LooksOf(windows);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"frobnicate"}, {"--frobnicate"}, {"tile", "cascade"}, {"tile", "--timeout=0"}}) {
+        const Ran ran = D().Run(args);
+        EXPECT_EQ(ran.code, 2) << args.front();
+        EXPECT_NE(ran.err.find("Usage:"), std::string::npos) << ran.err;
+        EXPECT_EQ(ran.out, "");
+    }
+    ASSERT_TRUE(D().Sync());
+    EXPECT_EQ(LooksOf(windows), before) << "the running copy acted on a bad command line";
+}
+
+// While a modal dialog waits for its OK, a verb is refused: the caller says
+// so and fails, the windows stay as they are, the dialog stays open; once
+// it has closed, the same verb runs.
+TEST_F(VerbTest, AVerbWhileAModalDialogIsOpenIsRefusedUntilItCloses) {
+    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    const std::vector<Look> before = LooksOf(windows);
+    const Ran opened = D().Run({"settings"});
+    ASSERT_EQ(opened.code, 0) << opened.err;
+    const WindowId dialog = D().WaitForDialog(kSettingsTitle);
+    ASSERT_TRUE(dialog);
+
+    const Ran refused = D().Run({"tile"});
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_NE(refused.err.find("dialog"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_TRUE(D().DialogShown(kSettingsTitle));
+    ASSERT_TRUE(D().PressInDialog(dialog, false));
+    ASSERT_TRUE(D().WaitDialogGone(kSettingsTitle));
+    // Nothing of the refused verb is left to run later either.
+    ASSERT_TRUE(D().Sync());
+    EXPECT_EQ(LooksOf(windows), before) << "the refused verb acted all the same";
+    const std::vector<WindowId> order = OrderForArranging();
+    const Ran ran = D().Run({"tile"});
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    const auto cells = e2e::TileCells(static_cast<int>(order.size()), ToRECT(D().WorkArea()), e2e::Gaps{});
+    EXPECT_TRUE(D().WaitUntil([&] { return Placed(order, cells); })) << Text(LooksOf(windows));
+}
+
+// A copy whose loop does not run (stopped here) gets no chance to answer:
+// the caller gives up after its time and says so.
+TEST_F(VerbTest, ACopyThatDoesNotAnswerInTimeIsReported) {
+    D().Freeze(true);
+    const Ran ran = D().Run({"minimize", "--timeout=2"});
+    D().Freeze(false);
+    EXPECT_EQ(ran.code, 4);
+    EXPECT_NE(ran.err.find("did not answer within 2 seconds"), std::string::npos) << ran.err;
+    EXPECT_TRUE(D().Sync());
+}
+
+// Twenty verbs from a shell loop, each waiting for the last: every window
+// goes through twenty changes, in the order given, each once.
+TEST_F(VerbTest, TwentyVerbsFromAShellLoopEachApplyOnceInOrder) {
+    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    ASSERT_EQ(windows.size(), 2u);
+    D().StartJournal(windows);
+    std::vector<std::string> verbs, expected;
+    for (int i = 0; i < 10; i++) {
+        verbs.insert(verbs.end(), {"minimize", "restore"});
+        expected.insert(expected.end(), {"minimized", "restored"});
+    }
+    const Ran ran = D().RunInShellLoop(verbs);
+    EXPECT_EQ(ran.code, 0) << ran.out << ran.err;
+    for (WindowId w : windows)
+        EXPECT_TRUE(D().WaitUntil([&] { return D().Journal(w).size() >= expected.size(); }));
+    ASSERT_TRUE(D().Sync());
+    for (WindowId w : windows) EXPECT_EQ(D().Journal(w), expected);
+}
+
+}  // namespace
+}  // namespace shared_e2e

@@ -1,0 +1,197 @@
+// The command line of both editions and the verbs as the running copy runs
+// them: parsing, the numbers the verbs travel under, and the answers the
+// running copy gives (after the command has run from its loop; a dialog
+// verb once its dialog is shown; a refusal while a modal dialog is open).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Verbs.h"
+#include "dialogs_fixture.h"
+#include "platform/profile.h"
+
+namespace {
+
+qv::DWORD Code(const char* name) {
+    const verbs::Verb* verb = verbs::Find(name);
+    return verb ? verbs::CodeOf(*verb) : 0;
+}
+
+struct ParseCase {
+    std::vector<std::string> args;
+    cli::Request::Kind kind;
+    const char* verb = nullptr;
+    int timeout = cli::kDefaultTimeoutSeconds;
+    const char* error = "";  // a part of the error's text
+};
+
+TEST(CommandLine, ParsesVerbsAndOptions) {
+    using K = cli::Request;
+    const ParseCase cases[] = {
+        {{}, K::Resident},
+        {{"tile"}, K::Verb, "tile"},
+        {{"close-minimized"}, K::Verb, "close-minimized"},
+        {{"tile", "--timeout=3"}, K::Verb, "tile", 3},
+        {{"--timeout", "60", "exit"}, K::Verb, "exit", 60},
+        {{"--help"}, K::Help},
+        {{"tile", "--help"}, K::Help},
+        {{"-h"}, K::Help},
+        {{"/?"}, K::Help},
+        {{"--version"}, K::Version},
+        {{"Tile"}, K::Error, nullptr, 15, "unknown verb 'Tile'"},
+        {{"frobnicate"}, K::Error, nullptr, 15, "unknown verb"},
+        {{"--frobnicate"}, K::Error, nullptr, 15, "unknown option '--frobnicate'"},
+        {{"tile", "cascade"}, K::Error, nullptr, 15, "one verb at a time"},
+        {{"--timeout=0", "tile"}, K::Error, nullptr, 15, "--timeout takes whole seconds"},
+        {{"--timeout=3601", "tile"}, K::Error, nullptr, 15, "--timeout takes"},
+        {{"--timeout=1x", "tile"}, K::Error, nullptr, 15, "not '1x'"},
+        {{"tile", "--timeout"}, K::Error, nullptr, 15, "needs a number"},
+        {{"--timeout=5"}, K::Error, nullptr, 15, "goes with a verb"},
+        {{"--version", "tile"}, K::Error, nullptr, 15, "one verb at a time"},
+        {{""}, K::Error, nullptr, 15, "unknown verb ''"},
+    };
+    for (const ParseCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "]";
+        const cli::Request r = cli::Parse(c.args);
+        EXPECT_EQ(r.kind, c.kind) << line;
+        if (c.verb) {
+            ASSERT_TRUE(r.verb) << line;
+            EXPECT_STREQ(r.verb->name, c.verb) << line;
+            EXPECT_EQ(r.timeoutSeconds, c.timeout) << line;
+        }
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << line << ": " << r.error;
+    }
+}
+
+TEST(CommandLine, AutostartIsTheLinuxEditionsAlone) {
+    const cli::Request on = cli::Parse({"--autostart", "on"});
+    const cli::Request off = cli::Parse({"--autostart=off"});
+#ifdef _WIN32
+    EXPECT_EQ(on.kind, cli::Request::Error);
+#else
+    EXPECT_EQ(on.kind, cli::Request::Autostart);
+    EXPECT_TRUE(on.autostartOn);
+    EXPECT_EQ(off.kind, cli::Request::Autostart);
+    EXPECT_FALSE(off.autostartOn);
+    EXPECT_EQ(cli::Parse({"--autostart", "yes"}).kind, cli::Request::Error);
+    EXPECT_EQ(cli::Parse({"--autostart", "on", "tile"}).kind, cli::Request::Error);
+#endif
+}
+
+// An older and a newer copy must agree on every verb both know: a verb's
+// number never changes.
+TEST(Verbs, TravelUnderFixedNumbers) {
+    const char* names[] = {"tile",     "cascade",  "arrange",        "minimize",     "restore",
+                           "close-all", "close-others", "close-shown", "close-minimized", "arrange-dialog",
+                           "close-dialog", "settings", "about",       "exit"};
+    qv::DWORD expected = 1;
+    for (const char* name : names) EXPECT_EQ(Code(name), expected++) << name;
+    EXPECT_EQ(verbs::All().size(), std::size(names));
+    const std::string help = cli::HelpText();
+    for (const char* name : names) EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
+}
+
+class VerbsTest : public DialogsTest {
+protected:
+    std::function<void(qv::DWORD)> Record() {
+        return [this](qv::DWORD answer) { answers.push_back(answer); };
+    }
+    std::vector<qv::DWORD> answers;
+};
+
+TEST_F(VerbsTest, AVerbRunsFromTheLoopAndIsAnsweredOnceItHasRun) {
+    const std::vector<qv::HWND> windows = AddWindows(2);
+    verbs::Run(Code("minimize"), Record());
+    // Never inside the call that brought it.
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(desk.IsMinimized(windows[0]));
+    RunUntilIdle();
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+    for (qv::HWND w : windows) EXPECT_TRUE(desk.IsMinimized(w));
+}
+
+TEST_F(VerbsTest, AnUnknownNumberIsAnsweredSoAndRunsNothing) {
+    AddWindows(1);
+    desk.ClearLog();
+    for (qv::DWORD code : {qv::DWORD{0}, qv::DWORD{15}, qv::DWORD{0xFFFFFFFF}}) verbs::Run(code, Record());
+    RunUntilIdle();
+    EXPECT_EQ(answers, (std::vector<qv::DWORD>{verbs::kUnknown, verbs::kUnknown, verbs::kUnknown}));
+    EXPECT_TRUE(desk.Log("SendMessageA").empty());
+}
+
+TEST_F(VerbsTest, ADialogVerbIsAnsweredWhileItsDialogIsShownAndOtherVerbsAreRefusedMeanwhile) {
+    const std::vector<qv::HWND> windows = AddWindows(2);
+    Then([this, windows] {
+        ASSERT_TRUE(Form7->Visible);
+        EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+        verbs::Run(Code("minimize"), Record());
+        verbs::Run(Code("settings"), Record());
+        Then([this, windows] {
+            EXPECT_EQ(answers, (std::vector<qv::DWORD>{verbs::kDone, verbs::kBusy, verbs::kBusy}));
+            EXPECT_FALSE(desk.IsMinimized(windows[0]));
+            Form7->ModalResult = mrCancel;
+        });
+    });
+    verbs::Run(Code("settings"), Record());
+    RunUntilIdle();
+    EXPECT_FALSE(Form7->Visible);
+    verbs::Run(Code("minimize"), Record());
+    RunUntilIdle();
+    EXPECT_EQ(answers.back(), verbs::kDone);
+    EXPECT_TRUE(desk.IsMinimized(windows[0]));
+}
+
+// A profile whose file can never be written.
+class UnwritableProfile : public qv::ProfileServices {
+public:
+    qv::DWORD GetPrivateProfileStringA(const char*, const char*, const char* def, char* out, qv::DWORD size,
+                                       const char*) override {
+        return qv::DefaultProfile().GetPrivateProfileStringA("", "", def, out, size, "");
+    }
+    qv::BOOL WritePrivateProfileStringA(const char*, const char*, const char*, const char*) override {
+        return qv::FALSE;
+    }
+};
+
+TEST_F(VerbsTest, ExitIsAnsweredOnceTheCopyEnds) {
+    verbs::Run(Code("exit"), Record());
+    RunUntilIdle();
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+    // The main form has closed: its icon is gone.
+    EXPECT_TRUE(shell.Icons().empty());
+}
+
+// The caller hears of the failure before the error's message box, which
+// waits for the user as long as the user likes.
+TEST_F(VerbsTest, AnExitThatCannotSaveIsAnsweredAsFailedBeforeItsMessageShows) {
+    UnwritableProfile unwritable;
+    qv::ProfileServices* previous = qv::SetProfile(&unwritable);
+    std::vector<qv::DWORD> atTheBox;
+    headless().OnMessageBox = [&](const vcl::headless::MessageBoxShown&) {
+        atTheBox = answers;
+        return qv::IDOK;
+    };
+    verbs::Run(Code("exit"), Record());
+    RunUntilIdle();
+    qv::SetProfile(previous);
+    EXPECT_EQ(atTheBox, std::vector<qv::DWORD>{verbs::kFailed});
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kFailed});
+    EXPECT_EQ(headless().MessageBoxes().size(), 1u);
+    EXPECT_EQ(shell.Icons().size(), 1u);
+}
+
+TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {
+    AddWindows(1);
+    headless().OnMessageBox = [this](const vcl::headless::MessageBoxShown&) {
+        verbs::Run(Code("tile"), Record());
+        headless().DispatchAll();
+        return qv::IDOK;
+    };
+    Application->MessageBox("text", "Quorvel", qv::MB_OK);
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kBusy});
+}
+
+}  // namespace
