@@ -49,13 +49,24 @@ std::string RegisteredItems() {
         "string:RegisteredStatusNotifierItems 2>/dev/null");
 }
 
-// The bus name of the item a process registered, or "".
+// The bus name of the item a process registered, or "". The watcher names
+// each item by its bus name and path, or by the unique name of its
+// connection, whichever the item gave.
 std::string ItemServiceOf(pid_t pid) {
-    const std::string items = RegisteredItems();
-    const std::string prefix = "org.kde.StatusNotifierItem-" + std::to_string(pid) + "-";
-    const size_t at = items.find(prefix);
-    if (at == std::string::npos) return {};
-    return items.substr(at, items.find('/', at) - at);
+    std::istringstream items(RegisteredItems());
+    std::string line;
+    while (std::getline(items, line)) {
+        const size_t open = line.find("string \"");
+        if (open == std::string::npos) continue;
+        const std::string entry = line.substr(open + 8, line.rfind('"') - open - 8);
+        const std::string service = entry.substr(0, entry.find('/'));
+        const std::string owner = Output(
+            "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+            "org.freedesktop.DBus.GetConnectionUnixProcessID string:" + service + " 2>/dev/null");
+        const size_t number = owner.find("uint32 ");
+        if (number != std::string::npos && std::stol(owner.substr(number + 7)) == pid) return service;
+    }
+    return {};
 }
 
 // The menu path the item offers its hosts now.
@@ -212,10 +223,10 @@ protected:
         // A person's clicks on the icon are further apart than a double
         // click; quicker ones would be a double click to the host.
         std::this_thread::sleep_until(lastClick_ + std::chrono::milliseconds(500));
-        if (button == Button::Right && !WaitUntil([&] { return HostHoldsTheMenu(); })) {
-            ADD_FAILURE() << "the panel did not read the item's menu";
-            return 0;
-        }
+        // Clicked all the same: what the panel then does is the fault seen.
+        if (button == Button::Right && !WaitUntil([&] { return HostHoldsTheMenu(); }))
+            ADD_FAILURE() << "the panel holds no menu of the item's (" << service_ << " offers "
+                          << MenuPathOf(service_) << ")";
         popupsBefore_ = OtherPopups(pid_);
         clicked_ = {(icon_.left + icon_.right) / 2, (icon_.top + icon_.bottom) / 2};
         lastClick_ = std::chrono::steady_clock::now();
@@ -255,6 +266,7 @@ TEST_F(SniTrayTest, LeftAndRightClicksOpenTheShortAndTheFullMenuAtThePointer) {
         const char* which = step.button == Button::Left ? "left" : "right";
         SCOPED_TRACE(std::string(which) + " click");
         const Window menu = Click(step.button);
+        EXPECT_EQ(OtherPopups(pid_), popupsBefore_) << "the panel opened a menu of its own";
         ASSERT_NE(menu, 0u) << "no menu after a " << which << " click on the icon at " << RectText(icon_);
         const Rect r = AbsoluteRect(menu);
         // At the pointer: across from it, and above it as far as the panel
@@ -263,7 +275,6 @@ TEST_F(SniTrayTest, LeftAndRightClicksOpenTheShortAndTheFullMenuAtThePointer) {
         EXPECT_TRUE(r.left - 2 <= clicked_.x && clicked_.x <= r.right + 2 && above <= panel_.Height())
             << "menu at " << RectText(r) << ", pointer at " << clicked_.x << "," << clicked_.y << ", panel at "
             << RectText(panel_);
-        EXPECT_EQ(OtherPopups(pid_), popupsBefore_) << "the panel opened a menu of its own beside quorvel's";
         int& height = step.button == Button::Left ? shortHeight : fullHeight;
         if (height) {
             EXPECT_EQ(r.Height(), height) << "the same menu each time";
@@ -291,8 +302,7 @@ TEST_F(SniTrayTest, TheFullMenusExitItemEndsTheProgramAndTheItemLeavesTheTray) {
     ASSERT_TRUE(PressKey("x"));
     EXPECT_EQ(WaitForExit(pid_), 0);
     EXPECT_TRUE(fs::exists(folder_ + "/Quorvel.ini"));
-    EXPECT_TRUE(WaitUntil([&] { return RegisteredItems().find("StatusNotifierItem-" + std::to_string(pid_)) ==
-                                       std::string::npos; }))
+    EXPECT_TRUE(WaitUntil([&] { return RegisteredItems().find(service_) == std::string::npos; }))
         << "the item stays registered";
     EXPECT_TRUE(WaitUntil([] { return DrawnOnPanel().Width() == 0; })) << "the panel still shows the icon";
 }
