@@ -96,7 +96,8 @@ host_ready() {
     org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
     string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true'
 }
-await host_ready || { echo "with-xfce: xfce4-panel's status tray did not start" >&2; cat "$work/panel.log" >&2; exit 1; }
+await host_ready || {
+  echo "with-xfce: xfce4-panel's status tray did not start" >&2; cat "$work/panel.log" >&2; exit 1; }
 
 set +e
 "$@"

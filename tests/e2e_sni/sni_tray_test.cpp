@@ -214,7 +214,8 @@ protected:
     // come last): a right click opens that menu.
     bool HostHoldsTheMenu() const {
         const std::string path = MenuPathOf(service_);
-        return !path.empty() && Logged("path=" + path + "; interface=com.canonical.dbusmenu; member=GetGroupProperties");
+        return !path.empty() &&
+               Logged("path=" + path + "; interface=com.canonical.dbusmenu; member=GetGroupProperties");
     }
 
     // One click on the icon; the menu of quorvel's that it opened, or 0. No

@@ -1,9 +1,10 @@
 // The notification-area services on Qt: each icon is a StatusNotifierItem of
 // the program's own (qt_sni.cpp) when a status notifier host runs on the
 // session bus, and otherwise a QSystemTrayIcon, which docks in an XEmbed tray
-// host, and docks by itself when a host appears later. A mouse action on the icon reaches the icon's window as the shell's
-// callback message does on Windows: the icon's message, its id in wParam, the
-// mouse message in lParam, posted to the loop.
+// host, and docks by itself when a host appears later. A mouse action on the
+// icon reaches the icon's window as the shell's callback message does on
+// Windows: the icon's message, its id in wParam, the mouse message in lParam,
+// posted to the loop.
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -52,8 +53,12 @@ struct TrayIcons::Icon {
 TrayIcons::TrayIcons() = default;
 
 TrayIcons::~TrayIcons() {
-    // At process exit the icons go with the connection to the display.
-    for (Icon* icon : icons_) delete icon;
+    // At process exit the icons go with the connection to the display, and
+    // the items with the connection to the bus (which may be gone already).
+    for (Icon* icon : icons_) {
+        (void)icon->sni.release();
+        delete icon;
+    }
 }
 
 TrayIcons& Tray() {

@@ -265,7 +265,9 @@ struct StatusNotifierItem::Impl final : QDBusVirtualObject {
         QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, kWatcherPath, kWatcher,
                                                            QStringLiteral("RegisterStatusNotifierItem"));
         call << service;
-        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call));
+        // Owned by the service watcher, which goes with the item: no answer
+        // arrives at an item gone meanwhile.
+        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), watcher);
         QObject::connect(pending, &QDBusPendingCallWatcher::finished, [this](QDBusPendingCallWatcher* w) {
             registered = !w->isError();
             w->deleteLater();
@@ -403,7 +405,8 @@ std::unique_ptr<StatusNotifierItem> StatusNotifierItem::Create(MouseHandler onMo
     static int count = 0;
     auto impl = std::make_unique<Impl>();
     impl->onMouse = std::move(onMouse);
-    impl->service = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    impl->service =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
     if (!bus.registerService(impl->service)) return nullptr;
     if (!bus.registerVirtualObject(kItemPath, impl.get(), QDBusConnection::SingleNode) ||
         !bus.registerVirtualObject(kMenuPath, impl.get(), QDBusConnection::SubPath)) {
