@@ -110,11 +110,41 @@ protected:
             std::vector<HWND> opened = Foreign().Open(specs);
             EXPECT_EQ(opened.size(), specs.size()) << "the window owner process did not show its windows";
             out.insert(out.end(), opened.begin(), opened.end());
+            // Another process's window is visible before it has come forward:
+            // Wine raises it when its activation arrives, which can be after
+            // the next window opened here. The next one waits for that.
+            EXPECT_TRUE(WaitUntil([&] { return StackedAsOpened(out); }))
+                << "the other process's windows did not come forward\n"
+                << DescribeDesktop();
         }
+        // Showing a window can still make a window owner raise one of its own
+        // when it handles the X events that showing caused. The stack has
+        // settled once a round trip through every owner's message loop (and
+        // the driver's) leaves it as it was.
+        EXPECT_TRUE(WaitUntil([&] {
+            const std::vector<HWND> before = TargetWindows(false);
+            for (HWND h : out) {
+                DWORD_PTR ignored = 0;
+                SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+            }
+            return TargetWindows(false) == before;
+        })) << "the stack does not settle\n"
+            << DescribeDesktop();
         EXPECT_TRUE(WaitUntil([&] { return SameSet(TargetWindows(false), out); }))
             << "the desktop holds other target windows than the test's own\n"
             << DescribeDesktop();
         return out;
+    }
+
+    // The shown windows among `opened` lie in the Z-order in the order they
+    // were opened, the last on top.
+    static bool StackedAsOpened(const std::vector<HWND>& opened) {
+        std::vector<HWND> shown, stacked;
+        for (HWND h : opened)
+            if (!IsIconic(h)) shown.push_back(h);
+        for (HWND h : TargetWindows(true))
+            if (std::find(shown.begin(), shown.end(), h) != shown.end()) stacked.push_back(h);
+        return stacked == shown;
     }
 
     // A second window-owner process, for cases that need one of their own.

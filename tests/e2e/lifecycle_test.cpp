@@ -57,14 +57,20 @@ TEST_F(QuorvelTest, ASecondStartEndsAtOnceWithCodeZeroAndLeavesOneIcon) {
 }
 
 TEST_F(QuorvelTest, PressingTheTrayIconOpensTheShortMenuLeftAndTheFullMenuRight) {
-    std::vector<HWND> icons;
-    ASSERT_TRUE(WaitUntil([&] {
-        icons = TrayIcons();
-        return static_cast<int>(icons.size()) == iconsBefore_ + 1;
-    }));
     ASSERT_EQ(iconsBefore_, 0) << "another program's icon shares the tray";
-    const RECT icon = RectOf(icons.front());
-    const int x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+    // Wine hands an injected press to the window its own window tree has at
+    // that point. The icon is shown before the tray host has docked it, in a
+    // place of its own, and Wine learns the docked place a moment later: the
+    // press means something once the icon is the window at its own centre.
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<HWND> icons = TrayIcons();
+        if (icons.size() != 1) return false;
+        const RECT icon = RectOf(icons.front());
+        x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+        return WindowFromPoint(POINT{x, y}) == icons.front();
+    })) << "the icon is not where the tray shows it\n"
+        << DescribeDesktop();
 
     auto openedBy = [&](bool right) -> int {
         if (!ClickAt(x, y, right)) return -1;

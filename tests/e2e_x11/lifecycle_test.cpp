@@ -167,12 +167,11 @@ TEST(NoWindowManager, ExitWhileItsBoxIsOpenEndsTheProgram) {
     const pid_t pid = folder.Start({"WAYLAND_DISPLAY"});
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(WaitUntil([&] { return !TopLevelsOf(pid, "Quorvel").empty(); })) << "no message box \"Quorvel\"";
-    // Clicked until the menu opens: the icon may dock a moment after the box shows.
-    bool menu = false;
-    for (int attempt = 0; attempt < 10 && !menu; attempt++) {
-        ASSERT_TRUE(ClickAt(780, 590, 3));
-        menu = WaitUntil([&] { return !PopupMenus(pid).empty(); }, 1000);
-    }
+    // The icon docks a moment after the box shows; the click means something
+    // once the pointer rests on it.
+    ASSERT_TRUE(RestPointerOnIcon(pid)) << "quorvel's icon is not docked";
+    ASSERT_TRUE(Click(3));
+    const bool menu = WaitUntil([&] { return !PopupMenus(pid).empty(); });
     ASSERT_TRUE(menu) << "no menu from the icon";
     ASSERT_TRUE(PressKey("x"));
     EXPECT_EQ(EndOf(pid), 0) << "the program stays with its box open";
@@ -258,8 +257,9 @@ TEST_F(QuorvelTest, OnlyTheLeftAndRightButtonsOpenAMenu) {
     const int fullHeight = AbsoluteRect(full).Height();
     ASSERT_TRUE(Q().Dismiss(full));
 
+    ASSERT_TRUE(RestPointerOnIcon(Q().Pid()));
+    ASSERT_TRUE(Click(2));
     const Rect icon = Q().IconRect();
-    ASSERT_TRUE(ClickAt((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, 2));
     ASSERT_TRUE(MoveCursor(icon.left + 1, icon.top + 1));
     SleepMs(kTwoTicksMs);
     EXPECT_TRUE(PopupMenus(Q().Pid()).empty()) << "the middle button opened a menu";

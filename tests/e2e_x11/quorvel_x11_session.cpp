@@ -65,16 +65,6 @@ bool QuorvelSession::Start() {
         failure_ = "quorvel ended at start with code " + std::to_string(exitCode_);
         return false;
     }
-    // The tray host may still lay its icons out anew (a place freed by an
-    // icon gone a moment ago): the icon is where a person clicks it once it
-    // has held still.
-    Rect last = IconRect();
-    auto since = std::chrono::steady_clock::now();
-    WaitUntil([&] {
-        const Rect now = IconRect();
-        if (!(now == last)) last = now, since = std::chrono::steady_clock::now();
-        return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
-    });
     return true;
 }
 
@@ -101,15 +91,22 @@ Window QuorvelSession::OpenMenu(Button button) {
     // click, which opens nothing (as on Windows): a person's next click on
     // the icon comes later than that.
     static auto lastClick = std::chrono::steady_clock::time_point{};
-    // Now and then, on a loaded machine, a click right after a dialog has
-    // closed opens nothing; a person then clicks again, and so does this.
+    // Now and then, on a loaded machine, a press that reached the icon's
+    // window (the icon under the pointer, no grab) opens no menu. Where it
+    // goes missing inside quorvel is not known yet; each miss is reported
+    // with what the server saw, and a person would click again.
     for (int attempt = 1; attempt <= 3; attempt++) {
-        const Rect icon = IconRect();
-        if (icon.Width() <= 0) return 0;
+        // The press means something once the pointer rests on the icon as
+        // the server sees it: the icon docked, mapped and laid out.
+        const Window icon = RestPointerOnIcon(pid_);
+        if (!icon) {
+            std::fprintf(stderr, "e2e: the pointer does not rest on quorvel's icon\n");
+            return 0;
+        }
+        const Point at = Pointer();
         std::this_thread::sleep_until(lastClick + kDoubleClickTime);
         lastClick = std::chrono::steady_clock::now();
-        const int x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
-        if (!ClickAt(x, y, static_cast<int>(button))) return 0;
+        if (!Click(static_cast<int>(button))) return 0;
         // The largest, should a tooltip of the icon show up beside it.
         Window menu = 0;
         WaitUntil([&] {
@@ -121,7 +118,9 @@ Window QuorvelSession::OpenMenu(Button button) {
             return menu != 0;
         }, 3000);
         if (menu) return menu;
-        std::fprintf(stderr, "e2e: no menu after click %d at %d,%d\n", attempt, x, y);
+        std::fprintf(stderr, "e2e: no menu after click %d on the icon at %d,%d (pointer %s, window under it %s)\n",
+                     attempt, at.x, at.y, PointerGrabbed() ? "grabbed by a client" : "free",
+                     WindowUnderPointer() == icon ? "the icon" : "another");
     }
     return 0;
 }

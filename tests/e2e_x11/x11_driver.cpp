@@ -277,6 +277,10 @@ std::vector<Window> TrayIcons(pid_t pid) {
     std::vector<Window> tree;
     for (Window w : Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
         if (!host || PidOf(w) == host) Subtree(w, tree);
+    // Without a window manager the host's windows are the root's children.
+    if (tree.empty() && host)
+        for (Window w : Children(root))
+            if (PidOf(w) == host) Subtree(w, tree);
     for (Window w : tree) {
         if (Values32(w, "_XEMBED_INFO").empty()) continue;
         if (pid && PidOf(w) != pid) continue;
@@ -371,6 +375,33 @@ Point Pointer() {
     return p ? Point{p->root_x, p->root_y} : Point{-1, -1};
 }
 
+Window WindowUnderPointer() {
+    // Each query names the child of the window asked that holds the pointer;
+    // the deepest one is where the server sends a press.
+    Window at = root, child = root;
+    while (child) {
+        at = child;
+        auto p = Own(xcb_query_pointer_reply(conn, xcb_query_pointer(conn, at), nullptr));
+        child = p && p->same_screen ? p->child : 0;
+    }
+    return at;
+}
+
+bool PointerGrabbed() {
+    // A grab of another client's refuses ours: the press would go to it.
+    auto g = Own(xcb_grab_pointer_reply(conn,
+                                        xcb_grab_pointer(conn, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                        nullptr));
+    if (!g) return true;
+    if (g->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
+        xcb_flush(conn);
+        return false;
+    }
+    return true;
+}
+
 bool MoveCursor(int x, int y) {
     if (RunXdotool({"mousemove", std::to_string(x), std::to_string(y)}) != 0) return false;
     return WaitUntil([&] {
@@ -379,9 +410,28 @@ bool MoveCursor(int x, int y) {
     }, 3000);
 }
 
-bool ClickAt(int x, int y, int button) {
-    return MoveCursor(x, y) && RunXdotool({"click", std::to_string(button)}) == 0;
+Window RestPointerOnIcon(pid_t pid) {
+    Window icon = 0;
+    Point at{-1, -1};
+    const bool resting = WaitUntil([&] {
+        const std::vector<Window> icons = TrayIcons(pid);
+        if (icons.size() != 1 || !Mapped(icons.front())) return false;
+        icon = icons.front();
+        const Rect r = AbsoluteRect(icon);
+        if (r.Width() <= 0) return false;
+        const Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (centre.x != at.x || centre.y != at.y) {
+            at = centre;
+            if (!MoveCursor(at.x, at.y)) return false;
+        }
+        return WindowUnderPointer() == icon;
+    });
+    return resting ? icon : 0;
 }
+
+bool Click(int button) { return RunXdotool({"click", std::to_string(button)}) == 0; }
+
+bool ClickAt(int x, int y, int button) { return MoveCursor(x, y) && Click(button); }
 
 bool PressKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> args = {"key", "--delay", "30"};

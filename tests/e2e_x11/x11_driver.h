@@ -133,6 +133,16 @@ Point Pointer();
 bool MoveCursor(int x, int y);
 // Presses and releases a button (1 left, 3 right) at a point.
 bool ClickAt(int x, int y, int button = 1);
+// Waits until the process's one tray icon is docked and mapped and the
+// pointer rests on it as the server sees it; the icon, or 0.
+Window RestPointerOnIcon(pid_t pid);
+// A click where the pointer is.
+bool Click(int button = 1);
+// The deepest window that holds the pointer: the one a press goes to when no
+// client holds the pointer grabbed.
+Window WindowUnderPointer();
+// True while a client holds the pointer grabbed (an open menu, a drag).
+bool PointerGrabbed();
 // Keys by their X keysym names ("Return", "Escape", "Tab", "Down", "w"),
 // sent to whichever window has the input focus.
 bool PressKeys(const std::vector<std::string>& keys);

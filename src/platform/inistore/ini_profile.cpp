@@ -220,14 +220,16 @@ const std::vector<std::string>& SettingsHomeProfile::SystemFolders() {
     // Where packages, `make install` and the system's own programs go; a
     // copy there is an installed one. The folder this build installs its
     // program into counts too (~/.local/bin for an install of the user's).
-    static const std::vector<std::string> folders = [] {
-        std::vector<std::string> list = {"/usr", "/bin", "/sbin", "/opt", "/snap", "/app"};
+    // Never destroyed: the settings are saved from an exit handler too (the
+    // display lost), which may run after the statics made later are gone.
+    static const auto* folders = [] {
+        auto* list = new std::vector<std::string>{"/usr", "/bin", "/sbin", "/opt", "/snap", "/app"};
 #ifdef QUORVEL_INSTALL_BINDIR
-        list.push_back(QUORVEL_INSTALL_BINDIR);
+        list->push_back(QUORVEL_INSTALL_BINDIR);
 #endif
         return list;
     }();
-    return folders;
+    return *folders;
 }
 
 std::string SettingsHomeProfile::FileInUse(const std::string& fileName) {
