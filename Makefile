@@ -8,7 +8,7 @@
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
 .PHONY: all setup setup-native build build-linux build-asan build-windows build-windows64 build-x11 test test-linux \
-        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-package run run-windows bench fuzz \
+        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-x11-sni test-package run run-windows bench fuzz \
         install package clean
 
 JOBS ?= $(shell nproc)
@@ -45,7 +45,7 @@ build-x11: setup
 	@cmake --build build/linux-x11 -j $(JOBS)
 
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-package
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-x11-sni test-package
 	@echo "make test: all suites passed"
 
 test-linux:
@@ -84,6 +84,12 @@ test-x11-e2e:
 	@echo "== end-to-end tests of the native quorvel (openbox and a tray host on a private Xvfb display)"
 	@scripts/with-openbox.sh build/linux-x11/e2e_x11_tests --gtest_color=no --quorvel=build/linux-x11/quorvel \
 	    --test-window=build/linux-x11/quorvel-test-window
+
+# The same program on a status notifier tray: xfwm4 and xfce4-panel's status
+# tray, on a private Xvfb display and D-Bus session bus (tests/e2e_sni).
+test-x11-sni:
+	@echo "== end-to-end tests of the native quorvel on a status notifier tray (xfwm4 and xfce4-panel on a private Xvfb display)"
+	@scripts/with-xfce.sh build/linux-x11/e2e_sni_tests --gtest_color=no --quorvel=build/linux-x11/quorvel
 
 # The Debian package installed into this machine, used as a user who is not
 # root, and removed again (scripts/test-package.sh).

@@ -22,6 +22,7 @@ packages=("${native[@]}"
   g++-mingw-w64-i686-posix                     # the shipped 32-bit Quorvel.exe
   g++-mingw-w64-x86-64-posix                   # the same sources for 64-bit Wine
   wine wine64                                  # Windows-side and end-to-end tests
+  xfwm4 xfce4-panel dbus-daemon dbus-bin       # a status notifier tray on a session bus of its own
 )
 if [ "${1:-}" = --native ]; then
   packages=("${native[@]}")

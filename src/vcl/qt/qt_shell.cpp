@@ -1,18 +1,21 @@
-// The notification-area services on Qt: each icon is a QSystemTrayIcon, which
-// docks in an XEmbed tray host, or registers with a StatusNotifierItem host
-// when one runs on the session bus, and docks by itself when a host appears
-// later. A mouse action on the icon reaches the icon's window as the shell's
-// callback message does on Windows: the icon's message, its id in wParam, the
-// mouse message in lParam, posted to the loop.
+// The notification-area services on Qt: each icon is a StatusNotifierItem of
+// the program's own (qt_sni.cpp) when a status notifier host runs on the
+// session bus, and otherwise a QSystemTrayIcon, which docks in an XEmbed tray
+// host, and docks by itself when a host appears later. A mouse action on the
+// icon reaches the icon's window as the shell's callback message does on
+// Windows: the icon's message, its id in wParam, the mouse message in lParam,
+// posted to the loop.
 #include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/shell.h"
 #include "vcl/qt/qt_backend.h"
 #include "vcl/qt/qt_shell.h"
+#include "vcl/qt/qt_sni.h"
 
 namespace vcl::qt {
 
@@ -43,14 +46,19 @@ struct TrayIcons::Icon {
     qv::UINT uID = 0;
     qv::UINT callbackMessage = 0;
     bool hasMessage = false;
-    QSystemTrayIcon* tray = nullptr;
+    QSystemTrayIcon* tray = nullptr;  // either this
+    std::unique_ptr<StatusNotifierItem> sni;  // or this
 };
 
 TrayIcons::TrayIcons() = default;
 
 TrayIcons::~TrayIcons() {
-    // At process exit the icons go with the connection to the display.
-    for (Icon* icon : icons_) delete icon;
+    // At process exit the icons go with the connection to the display, and
+    // the items with the connection to the bus (which may be gone already).
+    for (Icon* icon : icons_) {
+        (void)icon->sni.release();
+        delete icon;
+    }
 }
 
 TrayIcons& Tray() {
@@ -69,8 +77,11 @@ void TrayIcons::Apply(Icon& icon, const qv::NOTIFYICONDATAA& data) {
         icon.callbackMessage = data.uCallbackMessage;
         icon.hasMessage = true;
     }
-    if ((data.uFlags & qv::NIF_ICON) && data.hIcon) icon.tray->setIcon(*reinterpret_cast<const QIcon*>(data.hIcon));
-    if (data.uFlags & qv::NIF_TIP) icon.tray->setToolTip(TipOf(data));
+    if ((data.uFlags & qv::NIF_ICON) && data.hIcon) {
+        const QIcon& picture = *reinterpret_cast<const QIcon*>(data.hIcon);
+        icon.sni ? icon.sni->SetIcon(picture) : icon.tray->setIcon(picture);
+    }
+    if (data.uFlags & qv::NIF_TIP) icon.sni ? icon.sni->SetToolTip(TipOf(data)) : icon.tray->setToolTip(TipOf(data));
 }
 
 qv::BOOL TrayIcons::Shell_NotifyIconA(qv::DWORD dwMessage, qv::NOTIFYICONDATAA* lpData) {
@@ -80,11 +91,18 @@ qv::BOOL TrayIcons::Shell_NotifyIconA(qv::DWORD dwMessage, qv::NOTIFYICONDATAA* 
         case qv::NIM_ADD: {
             if (icon) return qv::FALSE;  // that icon is there already
             BackendQt().Qt();
-            auto* added = new Icon{lpData->hWnd, lpData->uID, 0, false, new QSystemTrayIcon()};
-            icons_.push_back(added);
-            Apply(*added, *lpData);
+            auto* added = new Icon{lpData->hWnd, lpData->uID, 0, false, nullptr, nullptr};
             const qv::HWND hWnd = added->hWnd;
             const qv::UINT uID = added->uID;
+            added->sni = StatusNotifierItem::Create(
+                [this, hWnd, uID](qv::LPARAM mouseMessage) { Activated(hWnd, uID, mouseMessage); });
+            icons_.push_back(added);
+            if (added->sni) {
+                Apply(*added, *lpData);
+                return qv::TRUE;
+            }
+            added->tray = new QSystemTrayIcon();
+            Apply(*added, *lpData);
             QObject::connect(added->tray, &QSystemTrayIcon::activated,
                              [this, hWnd, uID](QSystemTrayIcon::ActivationReason reason) {
                                  Activated(hWnd, uID, MouseMessageOf(reason));
@@ -101,10 +119,12 @@ qv::BOOL TrayIcons::Shell_NotifyIconA(qv::DWORD dwMessage, qv::NOTIFYICONDATAA* 
         case qv::NIM_DELETE:
             if (!icon) return qv::FALSE;
             icons_.erase(std::find(icons_.begin(), icons_.end(), icon));
-            icon->tray->hide();
-            // Deleted from the loop: the removal may come from inside the
-            // icon's own signal.
-            icon->tray->deleteLater();
+            if (icon->tray) {
+                icon->tray->hide();
+                // Deleted from the loop: the removal may come from inside the
+                // icon's own signal.
+                icon->tray->deleteLater();
+            }
             delete icon;
             return qv::TRUE;
         default: return qv::FALSE;
@@ -127,15 +147,23 @@ void TrayIcons::Activated(qv::HWND hWnd, qv::UINT uID, qv::LPARAM mouseMessage) 
 
 qv::BOOL TrayIcons::ShowBalloon(qv::HWND hWnd, qv::UINT uID, const std::string& title, const std::string& text) {
     Icon* icon = Find(hWnd, uID);
-    if (!icon || !icon->tray->isVisible()) return qv::FALSE;
+    if (!icon) return qv::FALSE;
+    if (icon->sni)
+        return icon->sni->Registered() &&
+                       icon->sni->ShowMessage(QString::fromStdString(title), QString::fromStdString(text))
+                   ? qv::TRUE
+                   : qv::FALSE;
+    if (!icon->tray->isVisible()) return qv::FALSE;
     icon->tray->showMessage(QString::fromStdString(title), QString::fromStdString(text),
                             QSystemTrayIcon::Information, 10000);
     return qv::TRUE;
 }
 
 bool TrayIcons::Docked() const {
-    return std::any_of(icons_.begin(), icons_.end(), [](const Icon* icon) { return icon->tray->isVisible(); }) &&
-           QSystemTrayIcon::isSystemTrayAvailable();
+    return std::any_of(icons_.begin(), icons_.end(), [](const Icon* icon) {
+        return icon->sni ? icon->sni->Registered()
+                         : icon->tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    });
 }
 
 }  // namespace vcl::qt
