@@ -113,7 +113,7 @@ protected:
             // Another process's window is visible before it has come forward:
             // Wine raises it when its activation arrives, which can be after
             // the next window opened here. The next one waits for that.
-            EXPECT_TRUE(WaitUntil([&] { return StackedAsOpened(out); }))
+            EXPECT_TRUE(WaitUntil([&] { return OnTop(opened, out); }))
                 << "the other process's windows did not come forward\n"
                 << DescribeDesktop();
         }
@@ -136,15 +136,18 @@ protected:
         return out;
     }
 
-    // The shown windows among `opened` lie in the Z-order in the order they
-    // were opened, the last on top.
-    static bool StackedAsOpened(const std::vector<HWND>& opened) {
-        std::vector<HWND> shown, stacked;
-        for (HWND h : opened)
-            if (!IsIconic(h)) shown.push_back(h);
+    // The shown windows of `group` lie above every other shown window of
+    // `all`, in the order they were opened, the last on top.
+    static bool OnTop(const std::vector<HWND>& group, const std::vector<HWND>& all) {
+        auto shown = [](const std::vector<HWND>& windows, HWND h) {
+            return !IsIconic(h) && std::find(windows.begin(), windows.end(), h) != windows.end();
+        };
+        std::vector<HWND> want, stacked;
+        for (HWND h : group)
+            if (shown(group, h)) want.push_back(h);
         for (HWND h : TargetWindows(true))
-            if (std::find(shown.begin(), shown.end(), h) != shown.end()) stacked.push_back(h);
-        return stacked == shown;
+            if (shown(all, h)) stacked.push_back(h);
+        return stacked.size() >= want.size() && std::equal(want.begin(), want.end(), stacked.end() - want.size());
     }
 
     // A second window-owner process, for cases that need one of their own.
