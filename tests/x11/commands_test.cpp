@@ -1,5 +1,6 @@
 // Moving, minimizing, restoring and closing through the services, each
-// confirmed by the window manager before the call returns.
+// confirmed by the window manager before the services next look at the
+// window (or at the end of the command).
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -47,7 +48,7 @@ TEST(Move, TheOuterFrameLandsExactlyWhereAsked) {
         SCOPED_TRACE(Show(target));
         ASSERT_TRUE(d.MoveWindow(t.Window(), target.left, target.top, target.right - target.left,
                                  target.bottom - target.top, TRUE));
-        // Read at once: the call returned after the window manager applied it.
+        // Read at once: the read confirms the move first.
         EXPECT_TRUE(SameRect(RectOf(t.Window()), target)) << Show(RectOf(t.Window()));
         EXPECT_TRUE(SameRect(FrameOf(t.Window()), target)) << Show(FrameOf(t.Window()));
     }
@@ -142,7 +143,8 @@ TEST(SystemCommands, AClientThatKeepsItsWindowHoldsTheCloseOnlyForAMoment) {
     SysCommand(stubborn.Window(), SC_CLOSE);
     EXPECT_TRUE(d.IsWindowVisible(stubborn.Window()));
     EXPECT_FALSE(stubborn.Exited());
-    // The command goes on to the next window.
+    // The next command closes the next window: the first's bound is its own.
+    d.EndCommand();
     SysCommand(next.Window(), SC_CLOSE);
     EXPECT_FALSE(d.IsWindowVisible(next.Window()));
 }

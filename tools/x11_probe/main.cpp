@@ -152,6 +152,8 @@ int main(int argc, char** argv) {
         PrintDesktop(status);
         if (command) {
             command->run(*Form1);
+            // Where the program's loop would go back to waiting.
+            Desktop().EndCommand();
             std::printf("ran %s\n", command->name);
         }
         if (all)

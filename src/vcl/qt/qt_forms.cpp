@@ -23,6 +23,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "platform/x11/x11_connection.h"
 #include "vcl/qt/qt_backend.h"
 
 namespace vcl::qt {
@@ -495,6 +496,15 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         fw->widget->show();
     } else {
         fw->widget->hide();
+        // On Windows a hidden window has left the desktop when the call
+        // returns; here the window manager withdraws it a moment later. A
+        // command run next (the close dialog's rule) must not find the
+        // dialog among its targets: the unmap is made to reach the server,
+        // then the window manager is waited for.
+        if (xcb_connection_t* c = XConnection()) {
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            qv::x11::Connection::Get().Settle();
+        }
     }
 }
 
