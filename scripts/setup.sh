@@ -13,6 +13,7 @@ packages=(
   fonts-ipafont-gothic                         # Japanese text on that display
   pkg-config libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev  # the X11 services
   openbox x11-utils x11-xserver-utils          # a real window manager, xprop, xrandr for its tests
+  wmctrl                                       # the shell tool the X11 benchmark measures beside quorvel
   qt6-base-dev qt6-qpa-plugins                 # the native program's tray icon, menus and dialogs
 )
 

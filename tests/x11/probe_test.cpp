@@ -255,8 +255,9 @@ TEST(Probe, EachCommandLeavesTheStackingOrderStatesAndActiveWindowOfOneWindowAtA
         EXPECT_EQ(order, c.order);
         for (int i = 0; i < 5; i++) EXPECT_EQ(IsMinimized(windows[i].Window()), c.minimized[i]) << i;
         // Restored by every command but minimize all.
-        if (std::string(c.command) != "minimize-all")
+        if (std::string(c.command) != "minimize-all") {
             EXPECT_EQ(Desktop().GetWindowLongA(windows[4].Window(), GWL_STYLE) & WS_MAXIMIZE, 0);
+        }
         if (c.active >= 0) {
             x11::Connection& x = x11::Connection::Get();
             EXPECT_TRUE(Eventually([&] {

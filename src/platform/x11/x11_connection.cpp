@@ -160,7 +160,7 @@ ClientState Connection::StateOf(xcb_window_t w) {
 }
 
 std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& windows,
-                                               std::optional<std::vector<std::uint32_t>>* answer) {
+                                               std::optional<std::vector<std::uint32_t>>* answer, bool stateOnly) {
     std::vector<WindowFacts> facts(windows.size());
     if (!Connected()) return facts;
     struct Cookies {
@@ -179,6 +179,7 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         k.attributes = xcb_get_window_attributes(c_, w);
         k.wmState = xcb_get_property(c_, 0, w, WM_STATE, WM_STATE, 0, 2);
         k.netState = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 64);
+        if (stateOnly) continue;
         k.desktop = xcb_get_property(c_, 0, w, ewmh_._NET_WM_DESKTOP, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
         k.type = xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32);
         k.hints = xcb_icccm_get_wm_normal_hints(c_, w);
@@ -207,6 +208,19 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c_, k.attributes, nullptr));
         Reply<xcb_get_property_reply_t> wm(xcb_get_property_reply(c_, k.wmState, nullptr));
         Reply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, k.netState, nullptr));
+        if (attr) {
+            ClientState& s = f.state;
+            s.exists = true;
+            s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (auto v = items32(wm.get()); !v.empty()) s.wmState = v[0];
+            for (std::uint32_t atom : items32(net.get())) {
+                if (atom == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
+                if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
+                if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
+                if (atom == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
+            }
+        }
+        if (stateOnly) continue;
         Reply<xcb_get_property_reply_t> desktop(xcb_get_property_reply(c_, k.desktop, nullptr));
         Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(c_, k.type, nullptr));
         xcb_size_hints_t hints{};
@@ -215,16 +229,6 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, k.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, k.origin, nullptr));
         if (!attr) continue;
-        ClientState& s = f.state;
-        s.exists = true;
-        s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
-        if (auto v = items32(wm.get()); !v.empty()) s.wmState = v[0];
-        for (std::uint32_t atom : items32(net.get())) {
-            if (atom == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
-            if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
-            if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
-            if (atom == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
-        }
         if (auto v = items32(desktop.get()); !v.empty()) f.desktop = v[0];
         f.types = items32(type.get());
         f.fixedSize = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) &&

@@ -95,8 +95,10 @@ public:
     // collected, so the whole list costs about one round trip. With `answer`,
     // the frame-extent question's answer is read in the same batch (nullopt
     // while unanswered).
+    // `stateOnly` reads the state alone (the rest of the facts left empty).
     std::vector<WindowFacts> ReadFacts(const std::vector<xcb_window_t>& windows,
-                                       std::optional<std::vector<std::uint32_t>>* answer = nullptr);
+                                       std::optional<std::vector<std::uint32_t>>* answer = nullptr,
+                                       bool stateOnly = false);
     // The client's own geometry in root coordinates (inside its border).
     std::optional<Rect> ClientGeometry(xcb_window_t w);
     // _NET_FRAME_EXTENTS: left, right, top, bottom (zeros when absent).

@@ -20,8 +20,13 @@ namespace {
 
 using namespace x11;
 
-// Polls a moved window must keep the same rectangle to count as settled.
+// Looks a moved window must keep the same rectangle to count as settled.
 constexpr int kSettledPolls = 3;
+// While the window manager has not answered, the windows themselves are
+// looked at once it has had this long (openbox answers after a hundred moves
+// within about 60 ms), then on every this many polls (2 ms each).
+constexpr int kFirstLookMs = 100;
+constexpr int kPollsPerLook = 8;
 
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 // _NET_MOVERESIZE_WINDOW flags: x, y, width and height are given.
@@ -266,7 +271,8 @@ public:
     }
 
     void EndCommand() override {
-        Confirm();
+        // Nothing is read after the command: the next one reads afresh.
+        Confirm(false);
         Connection& x = Connection::Get();
         if (unsent_ > 0)
             notes_.push_back(std::to_string(unsent_) + (unsent_ == 1 ? " request" : " requests") +
@@ -363,18 +369,35 @@ private:
     // One question after everything in flight, and every window concerned
     // read together on each poll, until all is seen or the command's bound
     // is spent. What was not seen by then is named in the log.
-    void Confirm() {
+    void Confirm(bool readAfter = true) {
         if (inFlight_.empty()) return;
         Connection& x = Connection::Get();
         std::vector<xcb_window_t> windows;
         for (const InFlight& p : inFlight_)
             if (std::find(windows.begin(), windows.end(), p.window) == windows.end()) windows.push_back(p.window);
         x.SendQuestion();
+        const long long asked = NowMs();
         bool answered = false;
+        int polls = 0;
         std::vector<WindowFacts> now;
         x.WaitFor([&] {
+            // Until the window manager answers, the answer alone is polled;
+            // the windows every few polls, for one that never answers.
+            // Reading them all on every poll would keep the server from it.
+            const bool look = NowMs() - asked >= kFirstLookMs && polls++ % kPollsPerLook == 0;
+            if (!answered && !look) {
+                std::optional<std::vector<std::uint32_t>> answer;
+                x.ReadFacts({}, &answer);
+                answered = answer.has_value();
+                if (!answered) return false;
+            }
+            // The state alone is read while only states are awaited, or once
+            // the window manager has answered for the moves.
+            const bool stateOnly =
+                answered || std::none_of(inFlight_.begin(), inFlight_.end(),
+                                         [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
             std::optional<std::vector<std::uint32_t>> answer;
-            now = x.ReadFacts(windows, &answer);
+            now = x.ReadFacts(windows, &answer, stateOnly);
             answered = answered || answer.has_value();
             bool all = true;
             for (InFlight& p : inFlight_) {
@@ -392,7 +415,11 @@ private:
         if (!unconfirmed.empty())
             notes_.push_back("the window manager did not carry out these requests within " +
                              std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
-        for (size_t i = 0; i < windows.size() && i < now.size(); i++) facts_[windows[i]] = now[i];
+        // What the command reads next of these windows, read once, all together.
+        if (readAfter) {
+            now = x.ReadFacts(windows);
+            for (size_t i = 0; i < windows.size() && i < now.size(); i++) facts_[windows[i]] = now[i];
+        }
         inFlight_.clear();
     }
 
