@@ -54,6 +54,26 @@ TEST(Move, TheOuterFrameLandsExactlyWhereAsked) {
     }
 }
 
+// Offsets near 2^31 (a hand-edited settings file) would wrap in X's 16-bit
+// geometry and throw the window out of reach; they stop at X's edge instead,
+// and the window manager keeps the window's corner on the screen.
+TEST(Move, CoordinatesPastWhatXHoldsLeaveTheWindowWithinReach) {
+    DesktopServices& d = Desktop();
+    TestWindow t({"--title", "far", "--geometry", "300x200+50+60"});
+    const int points[][2] = {{2147483000, 2147483000}, {-2147483000, -2147483000}, {2147483000, 100}, {40000, 100}};
+    for (const auto& at : points) {
+        SCOPED_TRACE(std::to_string(at[0]) + "," + std::to_string(at[1]));
+        ASSERT_TRUE(d.MoveWindow(t.Window(), at[0], at[1], 400, 300, TRUE));
+        const RECT r = RectOf(t.Window());
+        EXPECT_TRUE(r.left < 1280 && r.right > 0 && r.top < 1024 && r.bottom > 0) << Show(r);
+        EXPECT_EQ(r.right - r.left, 400) << Show(r);
+        EXPECT_EQ(r.bottom - r.top, 300) << Show(r);
+    }
+    // And back from there.
+    ASSERT_TRUE(d.MoveWindow(t.Window(), 100, 100, 400, 300, TRUE));
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), RECT{100, 100, 500, 400})) << Show(RectOf(t.Window()));
+}
+
 TEST(Move, AClientThatRoundsToCharacterCellsEndsAtMostOneCellSmaller) {
     // Like xterm: 7x13 cells and a 4-pixel base.
     TestWindow t({"--title", "cells", "--geometry", "564x368+40+40", "--resize-inc", "7x13", "--base", "4x4"});

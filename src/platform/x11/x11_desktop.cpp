@@ -29,6 +29,9 @@ constexpr int kFirstLookMs = 100;
 constexpr int kPollsPerLook = 8;
 
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+// The range of an X coordinate (INT16); sizes are kept within it too, so a
+// frame's far edge stays reachable.
+constexpr long long kLeast = -32768, kMost = 32767;
 // _NET_MOVERESIZE_WINDOW flags: x, y, width and height are given.
 constexpr std::uint32_t kMoveResizeAll = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11);
 constexpr std::uint32_t kNetWmStateRemove = 0;
@@ -138,19 +141,27 @@ public:
         const WindowFacts& f = Facts(w);
         RECT before{};
         if (!RectOf(f, &before)) return FALSE;
-        const RECT target{X, Y, X + nWidth, Y + nHeight};
-        if (SameRect(before, target)) return TRUE;
         const auto extents = f.extents;
         const Rect origin = x.PrimaryMonitor();
+        // X holds a position in 16 signed bits and a size in 16: a value past
+        // them wraps (a window sent near 2^31 lands at 6556,6575, out of
+        // reach), so the frame is kept to what X can hold.
+        const long long left = std::clamp(static_cast<long long>(X) + origin.x, kLeast, kMost);
+        const long long top = std::clamp(static_cast<long long>(Y) + origin.y, kLeast, kMost);
+        const long long width = std::clamp(static_cast<long long>(nWidth), 1LL, kMost);
+        const long long height = std::clamp(static_cast<long long>(nHeight), 1LL, kMost);
+        const RECT target{static_cast<LONG>(left - origin.x), static_cast<LONG>(top - origin.y),
+                          static_cast<LONG>(left - origin.x + width), static_cast<LONG>(top - origin.y + height)};
+        if (SameRect(before, target)) return TRUE;
         if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
         // the size is the client's, so the frame is taken off.
-        const int clientWidth = std::max(1, nWidth - static_cast<int>(extents[0] + extents[1]));
-        const int clientHeight = std::max(1, nHeight - static_cast<int>(extents[2] + extents[3]));
+        const long long clientWidth = std::max(1LL, width - (extents[0] + extents[1]));
+        const long long clientHeight = std::max(1LL, height - (extents[2] + extents[3]));
+        const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
         x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
-                     XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12),
-                     static_cast<std::uint32_t>(X + origin.x), static_cast<std::uint32_t>(Y + origin.y),
-                     static_cast<std::uint32_t>(clientWidth), static_cast<std::uint32_t>(clientHeight));
+                     XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
+                     at(clientWidth), at(clientHeight));
         InFlight move{w, Awaits::Move};
         move.before = move.last = before;
         move.target = target;
