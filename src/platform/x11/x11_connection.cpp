@@ -5,6 +5,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -406,9 +407,15 @@ std::optional<std::vector<std::uint32_t>> Connection::AskWindowManager() {
     return extents;
 }
 
+bool Connection::Supports(xcb_atom_t message) {
+    if (!supported_) supported_ = Property32(root_, ewmh_._NET_SUPPORTED).value_or(std::vector<std::uint32_t>{});
+    return std::find(supported_->begin(), supported_->end(), message) != supported_->end();
+}
+
 void Connection::NewCommand() {
     boundLeftMs_ = kCommandBoundMs;
     primary_.reset();
+    supported_.reset();
 }
 
 bool Connection::WaitStep(long long startMs, int boundMs) {

@@ -108,6 +108,10 @@ public:
     Rect PrimaryMonitor();
     Rect ScreenRect() const;
 
+    // Whether the window manager lists `message` in _NET_SUPPORTED (read once
+    // a command). Without a window manager that publishes the list, nothing.
+    bool Supports(xcb_atom_t message);
+
     // The managed clients, bottom of the stacking order first.
     std::vector<xcb_window_t> StackingOrder();
     std::vector<xcb_window_t> ClientList();
@@ -171,6 +175,7 @@ private:
     bool answers_ = true;        // the last question was answered
     int boundLeftMs_ = kCommandBoundMs;
     std::optional<Rect> primary_;  // kept for one command
+    std::optional<std::vector<std::uint32_t>> supported_;  // the same
 };
 
 long long NowMs();

@@ -159,9 +159,21 @@ public:
         const long long clientWidth = std::max(1LL, width - (extents[0] + extents[1]));
         const long long clientHeight = std::max(1LL, height - (extents[2] + extents[3]));
         const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
-        x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
-                     XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
-                     at(clientWidth), at(clientHeight));
+        if (x.Supports(x.Ewmh()->_NET_MOVERESIZE_WINDOW)) {
+            x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
+                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
+                         at(clientWidth), at(clientHeight));
+        } else {
+            // The plain ICCCM request, which every window manager handles: the
+            // client's own configure request, its position that of the frame's
+            // outer corner under the north-west gravity.
+            const std::uint32_t values[] = {at(left), at(top), at(clientWidth), at(clientHeight)};
+            xcb_configure_window(x.Conn(), w,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+            xcb_flush(x.Conn());
+        }
         InFlight move{w, Awaits::Move};
         move.before = move.last = before;
         move.target = target;
@@ -503,10 +515,18 @@ private:
     }
 
     // Confirmed by the window's state and map state, not by the active
-    // window: some clients refuse the focus.
+    // window: some clients refuse the focus. Where the window manager does
+    // not take _NET_ACTIVE_WINDOW, mapping the window is ICCCM's way back
+    // from the iconic state.
     void Activate(xcb_window_t w) {
-        Send(w, Awaits::Shown, Connection::Get().Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME,
-             XCB_WINDOW_NONE);
+        Connection& x = Connection::Get();
+        if (x.Supports(x.Ewmh()->_NET_ACTIVE_WINDOW)) {
+            Send(w, Awaits::Shown, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+            return;
+        }
+        xcb_map_window(x.Conn(), w);
+        xcb_flush(x.Conn());
+        inFlight_.push_back(InFlight{w, Awaits::Shown});
     }
 
     // Gone, or withdrawn (a client may keep its window for later).
