@@ -1,5 +1,7 @@
-// Window managers that support less: the services fall back to the plain
-// ICCCM requests where _NET_SUPPORTED lacks a message.
+// Window managers that support less or answer late: the services fall back
+// to the plain ICCCM requests where _NET_SUPPORTED lacks a message, and a
+// question answered late once is asked and waited for again.
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -90,4 +92,27 @@ TEST(WindowManager, WithoutTheEwmhMessagesAConfigureRequestMovesAndMappingRestor
     EXPECT_EQ(less.Heard("_NET_MOVERESIZE_WINDOW"), 0);
     EXPECT_EQ(less.Heard("_NET_ACTIVE_WINDOW"), 0);
     EXPECT_EQ(less.Heard("WM_CHANGE_STATE"), 1);
+}
+
+// One answer slower than the bound (the window manager stopped for a while)
+// does not end confirmation for the rest of the run: the next question is
+// asked and answered.
+TEST(WindowManager, AQuestionAnsweredLateIsAskedAgainLater) {
+    const char* wmPid = std::getenv("QUORVEL_WM_PID");
+    ASSERT_TRUE(wmPid && std::atoi(wmPid) > 0) << "scripts/with-openbox.sh names the window manager";
+    const pid_t wm = std::atoi(wmPid);
+    x11::Connection& x = x11::Connection::Get();
+    ASSERT_TRUE(x.AskWindowManager());
+    {
+        struct Continue {
+            pid_t pid;
+            ~Continue() { ::kill(pid, SIGCONT); }
+        } resume{wm};
+        ASSERT_EQ(::kill(wm, SIGSTOP), 0);
+        EXPECT_FALSE(x.AskWindowManager());
+    }
+    Desktop().EndCommand();
+    const auto answer = x.AskWindowManager();
+    ASSERT_TRUE(answer);
+    EXPECT_GT((*answer)[2], 0u) << "a normal window's title bar";
 }
