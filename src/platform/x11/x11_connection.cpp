@@ -412,6 +412,22 @@ bool Connection::Supports(xcb_atom_t message) {
     return std::find(supported_->begin(), supported_->end(), message) != supported_->end();
 }
 
+std::vector<std::optional<std::vector<std::uint32_t>>> Connection::AskFrames(const std::vector<xcb_window_t>& windows) {
+    std::vector<std::optional<std::vector<std::uint32_t>>> frames(windows.size());
+    if (!Connected() || windows.empty()) return frames;
+    for (xcb_window_t w : windows) SendToRoot(w, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    WaitFor([&] {
+        const auto read = Property32Of(windows, ewmh_._NET_FRAME_EXTENTS, 4);
+        bool all = true;
+        for (size_t i = 0; i < windows.size(); i++) {
+            if (read[i].size() >= 4) frames[i] = read[i];
+            all = all && frames[i].has_value();
+        }
+        return all;
+    });
+    return frames;
+}
+
 void Connection::NewCommand() {
     boundLeftMs_ = kCommandBoundMs;
     primary_.reset();

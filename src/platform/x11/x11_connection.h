@@ -135,6 +135,10 @@ public:
     // else only asks (a window manager that is slow once is waited for
     // again next time).
     void Settle();
+    // The frame extents the window manager would give each of these unmapped
+    // windows (any client's), all asked at once and waited for together
+    // within the command's bound; nullopt for those it did not answer.
+    std::vector<std::optional<std::vector<std::uint32_t>>> AskFrames(const std::vector<xcb_window_t>& windows);
     // The same question sent without waiting; ReadFacts collects the answer,
     // and QuestionAnswered says it came.
     void SendQuestion();
