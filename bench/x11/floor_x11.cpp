@@ -12,6 +12,7 @@
 // window manager's answer before the next.
 #include "floor_x11.h"
 
+#include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -59,6 +60,21 @@ bool WaitFor(F done) {
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+// The same, woken early by any event, as the services now wait.
+template <class F>
+bool WaitWoken(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kApplyBoundMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        // Woken early by any event (the answer is a property change on the
+        // question window, which selects for it).
+        pollfd ready{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(kPollInterval.count())) > 0)
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
     }
     return true;
 }
@@ -575,15 +591,18 @@ template <class Seen>
 void ConfirmOnce(const std::vector<xcb_window_t>& windows, Seen seen, bool needsStates = true) {
     if (!question) {
         question = xcb_generate_id(c);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, question, root, -100, -100, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, question, a.type, XCB_ATOM_ATOM, 32, 1, &a.normal);
     }
+    const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(c, question, XCB_CW_EVENT_MASK, events);
     xcb_delete_property(c, question, a.frameExtents);
     SendToRoot(question, a.requestExtents, 0);
     // The answer alone until it comes (it means every request before it is
     // handled), then the states the requests must bring.
-    WaitFor([&] {
+    WaitWoken([&] {
         auto* r = xcb_get_property_reply(
             c, xcb_get_property(c, 0, question, a.frameExtents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), nullptr);
         const bool answered = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
@@ -591,7 +610,7 @@ void ConfirmOnce(const std::vector<xcb_window_t>& windows, Seen seen, bool needs
         return answered;
     });
     if (!needsStates) return;
-    WaitFor([&] {
+    WaitWoken([&] {
         std::vector<xcb_get_property_cookie_t> wm;
         std::vector<xcb_get_window_attributes_cookie_t> attr;
         std::vector<xcb_get_property_cookie_t> net;

@@ -2,6 +2,7 @@
 // share.
 #include "platform/x11/x11_connection.h"
 
+#include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -370,6 +371,8 @@ void Connection::SendQuestion() {
     }
     if (!question_) {
         question_ = MakeHiddenWindow(false);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c_, question_, XCB_CW_EVENT_MASK, events);
         const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
                             &normal);
@@ -404,6 +407,7 @@ std::optional<std::vector<std::uint32_t>> Connection::AskWindowManager() {
         return extents.has_value();
     });
     if (extents) QuestionAnswered();
+    else answers_ = false;
     return extents;
 }
 
@@ -435,8 +439,13 @@ void Connection::NewCommand() {
 }
 
 bool Connection::WaitStep(long long startMs, int boundMs) {
-    if (NowMs() - startMs >= boundMs) return false;
-    std::this_thread::sleep_for(kPollInterval);
+    const long long left = boundMs - (NowMs() - startMs);
+    if (left <= 0) return false;
+    // Woken early by any event: the window manager's answer to the question
+    // is a property change on our window, so it is seen the moment it comes.
+    pollfd ready{xcb_get_file_descriptor(c_), POLLIN, 0};
+    const int step = static_cast<int>(std::min<long long>(left, kPollInterval.count()));
+    if (::poll(&ready, 1, step) > 0) DrainEvents();
     return true;
 }
 
