@@ -19,6 +19,13 @@ if(WIN32)
   target_include_directories(command_bench PRIVATE bench)
   target_link_libraries(command_bench PRIVATE quorvel_core)
 
+  # By hand: moving windows of several owners, MoveWindow against
+  # SWP_ASYNCWINDOWPOS (docs/BENCHMARKS.md, "Moving windows of several owners").
+  add_executable(swp_async_bench EXCLUDE_FROM_ALL bench/swp_async_bench.cpp)
+  target_include_directories(swp_async_bench PRIVATE bench)
+  target_link_options(swp_async_bench PRIVATE -municode)
+  target_link_libraries(swp_async_bench PRIVATE user32)
+
   add_executable(launch_bench EXCLUDE_FROM_ALL bench/launch_bench.cpp)
   target_link_libraries(launch_bench PRIVATE user32 psapi)
 
@@ -29,7 +36,7 @@ if(WIN32)
   target_include_directories(startup_profile PRIVATE ${CMAKE_SOURCE_DIR}/resources)
   target_link_libraries(startup_profile PRIVATE quorvel_core psapi)
 
-  foreach(t window_owner minimal_tray command_bench launch_bench startup_profile)
+  foreach(t window_owner minimal_tray command_bench launch_bench startup_profile swp_async_bench)
     target_compile_definitions(${t} PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
     # Side by side with Quorvel.exe at the top of the build tree.
     set_target_properties(${t} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -23,6 +23,7 @@ packages=("${native[@]}"
   g++-mingw-w64-x86-64-posix                   # the same sources for 64-bit Wine
   wine wine64                                  # Windows-side and end-to-end tests
   xfwm4 xfce4-panel dbus-daemon dbus-bin       # a status notifier tray on a session bus of its own
+  wmctrl                                       # the shell tool the X11 benchmark measures beside quorvel
 )
 if [ "${1:-}" = --native ]; then
   packages=("${native[@]}")

@@ -51,6 +51,8 @@ XML
 # openbox looks for its menu and autostart under XDG_CONFIG_HOME: a private one.
 XDG_CONFIG_HOME="$work" openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# Tests that play a window manager that carries out nothing stop this one.
+export QUORVEL_WM_PID=$!
 # Ready when the window manager names its check window on the root.
 for _ in $(seq 1 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break

@@ -1,10 +1,17 @@
 // Command cost against the floor on X11. Another process owns N ordinary
 // client windows under the window manager; this driver runs the program's
 // own tile, cascade, minimize-all and restore-all commands on them (TForm1's
-// methods on the X11 desktop services) and, alternately, the floor: the same
-// X requests written out flat (floor_x11.cpp). Before every run the driver
-// puts the windows back into the same starting state, so each run does the
-// same work.
+// methods on the X11 desktop services, then the end of the command, where
+// the program's loop would go back to waiting) and, alternately, the floor:
+// the best way on X to the same end state (floor_x11.cpp). Beside them, in
+// the same runs on the same windows: the former pattern (each request
+// confirmed before the next) and, for tile and cascade, the shell tools
+// people use instead, a loop of `wmctrl -e` and a loop of chained `xdotool`,
+// each given the window ids and sizes worked out beforehand and timed until
+// the end state reads back right. Before every run the driver puts the
+// windows back into the same starting state, so each run does the same work.
+// Last, with the window manager stopped (it carries out nothing), the time
+// minimize all holds the program.
 //   command_bench_x11 <quorvel-test-window> [runs] [sizes...]
 // Prints tab-separated RESULT and CHECK lines in the form scripts/bench.sh
 // reads, like the Windows command benchmark.
@@ -29,6 +36,7 @@
 #include <vector>
 
 #include "floor_x11.h"
+#include "platform/desktop.h"
 #include "platform/x11/x11_connection.h"
 
 namespace {
@@ -193,6 +201,15 @@ public:
 
     int Count() const { return static_cast<int>(windows_.size()); }
 
+    // Polls until the windows are placed as `want` (at most 5 s); whether they were.
+    bool Reach(const std::vector<Placement>& want) {
+        for (int i = 0; i < 2500; i++) {
+            if (Snapshot() == want) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    }
+
 private:
     enum { kStacking, kPid, kWmState, kState, kMaxV, kMaxH, kExtents, kActive, kMoveResize, kRestack, kChangeState };
 
@@ -277,7 +294,79 @@ struct Command {
     StartState start;
     std::function<void()> program;
     std::function<void()> floor;
+    std::function<void()> former;
+    std::function<std::vector<floorx11::Move>()> plan;  // tile and cascade: the peers' moves
+    std::function<void()> limit;                        // tile and cascade: one move per window
 };
+
+// A shell running `script`, waited for.
+void RunShell(const std::string& script) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+}
+
+// The peers' scripts: one process per window, as a person's shell loop runs
+// them, with everything worked out beforehand.
+std::string WmctrlLoop(const std::vector<floorx11::Move>& moves) {
+    std::string s;
+    char line[160];
+    for (const floorx11::Move& m : moves) {
+        std::snprintf(line, sizeof line, "wmctrl -i -r 0x%x -e 0,%d,%d,%d,%d\n", m.window, m.x, m.y, m.clientWidth,
+                      m.clientHeight);
+        s += line;
+    }
+    return s;
+}
+
+std::string XdotoolLoop(const std::vector<floorx11::Move>& moves) {
+    std::string s;
+    char line[160];
+    for (const floorx11::Move& m : moves) {
+        std::snprintf(line, sizeof line, "xdotool windowsize 0x%x %d %d windowmove 0x%x %d %d\n", m.window,
+                      m.clientWidth, m.clientHeight, m.window, m.x, m.y);
+        s += line;
+    }
+    return s;
+}
+
+// A window manager that carries out nothing (openbox stopped): the time
+// minimize all holds the program, against the former pattern, which waited a
+// bound for each window. Three runs of the program, one of the former.
+void HeldByAStoppedWindowManager(Stage& stage, ProgramUnderTest& program, int size) {
+    const char* env = std::getenv("QUORVEL_WM_PID");
+    const pid_t wm = env ? std::atoi(env) : 0;
+    if (wm <= 0) {
+        std::printf("CHECK\tstopped window manager\t%d\tskipped\tQUORVEL_WM_PID is not set\n", size);
+        return;
+    }
+    auto held = [&](const std::function<void()>& command) {
+        stage.Reset(StartState::Normal);
+        floorx11::WindowManagerIdle();
+        kill(wm, SIGSTOP);
+        const double t0 = NowUs();
+        command();
+        const double t = NowUs() - t0;
+        kill(wm, SIGCONT);
+        // What it was sent meanwhile is carried out before the next reset.
+        floorx11::WindowManagerIdle();
+        return t;
+    };
+    std::vector<double> times;
+    for (int r = 0; r < 3; r++)
+        times.push_back(held([&] {
+            program.Form().MinimizeAllWindows();
+            qv::Desktop().EndCommand();
+        }));
+    const double former = held([] { floorx11::SequentialMinimizeAll(); });
+    std::printf("RESULT\tx11-held\tminimize all, window manager stopped (X11)\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
+                size, Median(times), former, Median(times) / former);
+    std::printf("RESULT\tx11-held\t  (floor column: the former pattern)\t-\t-\t-\tus\t-\n");
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -310,14 +399,24 @@ int main(int argc, char** argv) {
         return Sample{wall, c0 < 0 || c1 < 0 ? -1 : c1 - c0, r1 - r0 - 1};
     };
 
+    qv::DesktopServices& desktop = qv::Desktop();
+    auto ended = [&desktop](const std::function<void()>& command) {
+        return [&desktop, command] {
+            command();
+            desktop.EndCommand();
+        };
+    };
     const std::vector<Command> commands = {
-        {"tile (T1Click)", StartState::Normal, [&] { program.Form().T1Click(nullptr); }, [] { floorx11::Tile(); }},
-        {"cascade (C2Click)", StartState::Normal, [&] { program.Form().C2Click(nullptr); },
-         [] { floorx11::Cascade(); }},
-        {"minimize all", StartState::Normal, [&] { program.Form().MinimizeAllWindows(); },
-         [] { floorx11::MinimizeAll(); }},
-        {"restore all", StartState::Minimized, [&] { program.Form().RestoreAllWindows(); },
-         [] { floorx11::RestoreAll(); }},
+        {"tile (T1Click)", StartState::Normal, ended([&] { program.Form().T1Click(nullptr); }),
+         [] { floorx11::Tile(); }, [] { floorx11::SequentialTile(); }, [] { return floorx11::PlanTile(); },
+         [] { floorx11::TileInOneMove(); }},
+        {"cascade (C2Click)", StartState::Normal, ended([&] { program.Form().C2Click(nullptr); }),
+         [] { floorx11::Cascade(); }, [] { floorx11::SequentialCascade(); },
+         [] { return floorx11::PlanCascade(); }, [] { floorx11::CascadeInOneMove(); }},
+        {"minimize all", StartState::Normal, ended([&] { program.Form().MinimizeAllWindows(); }),
+         [] { floorx11::MinimizeAll(); }, [] { floorx11::SequentialMinimizeAll(); }, nullptr, nullptr},
+        {"restore all", StartState::Minimized, ended([&] { program.Form().RestoreAllWindows(); }),
+         [] { floorx11::RestoreAll(); }, [] { floorx11::SequentialRestoreAll(); }, nullptr, nullptr},
     };
 
     std::vector<double> allRatios, allCpuRatios;
@@ -325,15 +424,17 @@ int main(int argc, char** argv) {
         stage.Start(size);
         stage.Reset(StartState::Normal);
         const int collected = program.Form().CollectWindows(false);
+        desktop.EndCommand();
         std::printf("CHECK\tcollected\t%d\t%s\t%d targets seen\n", size,
                     collected == std::min(size, 100) ? "ok" : "MISMATCH", collected);
         for (const Command& c : commands) {
             bool alike = false;
             Sample p{}, f{};
+            std::vector<Stage::Placement> byProgram;
             for (int attempt = 0; attempt < 2 && !alike; attempt++) {
                 p = time(c.start, c.program, true);
                 SleepMs(kSettleMs);
-                const auto byProgram = stage.Snapshot();
+                byProgram = stage.Snapshot();
                 f = time(c.start, c.floor, false);
                 SleepMs(kSettleMs);
                 const auto byFloor = stage.Snapshot();
@@ -356,8 +457,38 @@ int main(int argc, char** argv) {
                         alike ? "ok" : "MISMATCH", alike ? "alike" : "differently");
             std::fprintf(stderr, "%s N=%d X requests: program %lu, floor %lu\n", c.name, size, p.requests,
                          f.requests);
+            time(c.start, c.former, false);
+            const bool formerAlike = stage.Snapshot() == byProgram;
+            std::printf("CHECK\t%s, former pattern\t%d\t%s\tit leaves the windows as the program does\n", c.name,
+                        size, formerAlike ? "ok" : "MISMATCH");
 
-            std::vector<double> programTimes, floorTimes, ratios, programCpu, floorCpu, cpuRatios;
+            // The peers: their scripts from the plan on the starting state, each
+            // timed until the program's end state reads back.
+            struct Peer {
+                const char* name;
+                std::string (*script)(const std::vector<floorx11::Move>&);
+                std::string text;
+                std::vector<double> times, ratios;
+                bool reached = true;
+            };
+            std::vector<Peer> peers;
+            if (c.plan) {
+                stage.Reset(c.start);
+                const std::vector<floorx11::Move> moves = c.plan();
+                peers.push_back({"a wmctrl -e loop", WmctrlLoop, WmctrlLoop(moves), {}, {}, true});
+                peers.push_back({"a chained xdotool loop", XdotoolLoop, XdotoolLoop(moves), {}, {}, true});
+            }
+            auto timePeer = [&](Peer& peer) {
+                stage.Reset(c.start);
+                const double t0 = NowUs();
+                RunShell(peer.text);
+                const bool reached = stage.Reach(byProgram);
+                peer.reached = peer.reached && reached;
+                return NowUs() - t0;
+            };
+
+            std::vector<double> programTimes, floorTimes, formerTimes, ratios, formerRatios, programCpu, floorCpu,
+                cpuRatios, limitTimes, limitRatios;
             for (int r = 0; r < runs; r++) {
                 // Alternating which goes first cancels any drift within a pair.
                 if (r % 2 == 0) {
@@ -375,24 +506,56 @@ int main(int argc, char** argv) {
                     floorCpu.push_back(f.cpu);
                     cpuRatios.push_back(p.cpu / f.cpu);
                 }
+                // The former pattern at 100 windows costs most of a second a
+                // run: every other pair is enough for its row.
+                if (r % 2 == 0 || size < 100) {
+                    const double former = time(c.start, c.former, false).wall;
+                    formerTimes.push_back(former);
+                    formerRatios.push_back(p.wall / former);
+                }
+                if (c.limit) {
+                    limitTimes.push_back(time(c.start, c.limit, false).wall);
+                    limitRatios.push_back(p.wall / limitTimes.back());
+                }
+                for (Peer& peer : peers) {
+                    const double t = timePeer(peer);
+                    peer.times.push_back(t);
+                    peer.ratios.push_back(p.wall / t);
+                }
             }
             std::fprintf(stderr, "%s N=%d wall program:", c.name, size);
             for (double t : programTimes) std::fprintf(stderr, " %.0f", t);
             std::fprintf(stderr, "  floor:");
             for (double t : floorTimes) std::fprintf(stderr, " %.0f", t);
             std::fprintf(stderr, "\n");
-            std::printf("RESULT\tx11-command\t%s (X11)\t%d windows\t%.0f\t%.0f\tus\t1.05\t%.3f\n", c.name, size,
+            std::printf("RESULT\tx11-command\t%s (X11)\t%d windows\t%.0f\t%.0f\tus\t1.2\t%.3f\n", c.name, size,
                         Median(programTimes), Median(floorTimes), Median(ratios));
             if (!cpuRatios.empty())
                 std::printf("RESULT\tx11-command-cpu\t  CPU of the calling thread\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
                             size, Median(programCpu), Median(floorCpu), Median(cpuRatios));
+            std::printf("RESULT\tx11-peer\t  against the former pattern\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n", size,
+                        Median(programTimes), Median(formerTimes), Median(formerRatios));
+            if (c.limit)
+                std::printf("RESULT\tx11-peer\t  against one move per window (the limit)\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
+                            size, Median(programTimes), Median(limitTimes), Median(limitRatios));
+            for (const Peer& peer : peers) {
+                std::printf("CHECK\t%s, %s\t%d\t%s\tit reached the program's end state\n", c.name, peer.name, size,
+                            peer.reached ? "ok" : "MISMATCH");
+                // At 100 windows tile must beat the wmctrl loop 3 times over.
+                const char* target =
+                    (size == 100 && std::string(c.name).rfind("tile", 0) == 0 && peer.script == WmctrlLoop) ? "0.333"
+                                                                                                           : "-";
+                std::printf("RESULT\tx11-peer\t  against %s\t%d windows\t%.0f\t%.0f\tus\t%s\t%.3f\n", peer.name,
+                            size, Median(programTimes), Median(peer.times), target, Median(peer.ratios));
+            }
             allRatios.insert(allRatios.end(), ratios.begin(), ratios.end());
             allCpuRatios.insert(allCpuRatios.end(), cpuRatios.begin(), cpuRatios.end());
             std::fflush(stdout);
         }
+        if (size <= 20) HeldByAStoppedWindowManager(stage, program, size);
         stage.Stop();
     }
-    std::printf("RESULT\tx11-command\tall four commands, all sizes (X11)\t%d pairs\t-\t-\tus\t1.05\t%.3f\n",
+    std::printf("RESULT\tx11-command\tall four commands, all sizes (X11)\t%d pairs\t-\t-\tus\t1.2\t%.3f\n",
                 static_cast<int>(allRatios.size()), Median(allRatios));
     if (!allCpuRatios.empty())
         std::printf("RESULT\tx11-command-cpu\t  CPU of the calling thread\t%d pairs\t-\t-\tus\t-\t%.3f\n",
@@ -404,7 +567,11 @@ int main(int argc, char** argv) {
     std::vector<double> programTicks, floorTicks, tickRatios;
     for (int r = 0; r < runs; r++) {
         double t0 = NowUs();
-        for (int i = 0; i < kTicks; i++) program.Form().Timer1Timer(nullptr);
+        // Each tick is a command of its own: the loop goes back to waiting after it.
+        for (int i = 0; i < kTicks; i++) {
+            program.Form().Timer1Timer(nullptr);
+            desktop.EndCommand();
+        }
         programTicks.push_back((NowUs() - t0) / kTicks);
         t0 = NowUs();
         for (int i = 0; i < kTicks; i++) floorx11::HotCornerTick();

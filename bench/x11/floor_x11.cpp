@@ -1,12 +1,18 @@
-// The floor: the X requests of the program's commands through the X11
-// desktop services, written out flat. Every walk reads the stacking order once
-// and asks the same questions of each window in the same order; every move
-// reads the rectangle first and waits, as the services do, until the window
-// manager has applied it (it answers a question asked after the move); the
-// system commands send the same messages to the root window and wait for the
-// window manager's answer and the same states.
+// The floor: the program's requests made the fastest way X allows. Every
+// window's facts read in one batch (every request sent, then every reply
+// collected), the layout worked out, the requests sent without waiting (for
+// tile and cascade the program's two passes: the size at the window's corner,
+// then the place), then one confirmation: one question to the window manager,
+// which handles requests in order, and then the states the requests must
+// bring. Beside it the limit for tile and cascade: one move per window
+// straight to its final rectangle (*InOneMove).
+//
+// Beside it, the former pattern (Sequential*): the program's requests as the
+// services made them before, each move and system command waiting for the
+// window manager's answer before the next.
 #include "floor_x11.h"
 
+#include <poll.h>
 #include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
@@ -54,6 +60,21 @@ bool WaitFor(F done) {
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+// The same, woken early by any event, as the services now wait.
+template <class F>
+bool WaitWoken(F done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kApplyBoundMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        // Woken early by any event (the answer is a property change on the
+        // question window, which selects for it).
+        pollfd ready{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(kPollInterval.count())) > 0)
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
     }
     return true;
 }
@@ -262,7 +283,7 @@ void Minimize(xcb_window_t w) {
     });
 }
 
-void Move(xcb_window_t w, int x, int y, int width, int height) {
+void MoveAndWait(xcb_window_t w, int x, int y, int width, int height) {
     Rect before;
     if (!WindowRect(w, &before)) return;
     const Rect target{x, y, x + width, y + height};
@@ -339,7 +360,7 @@ void Place(xcb_window_t w, int x, int y) {
     if (Maximized(w)) Restore(w);
     Rect r;
     WindowRect(w, &r);
-    Move(w, x, y, r.right - r.left, r.bottom - r.top);
+    MoveAndWait(w, x, y, r.right - r.left, r.bottom - r.top);
 }
 
 void ResizeAll(int width, int height) {
@@ -352,7 +373,7 @@ void ResizeAll(int width, int height) {
         Rect r;
         WindowRect(w, &r);
         if (ex & kControlParent) continue;
-        Move(w, r.left, r.top, width > 0 ? width : r.right - r.left, height > 0 ? height : r.bottom - r.top);
+        MoveAndWait(w, r.left, r.top, width > 0 ? width : r.right - r.left, height > 0 ? height : r.bottom - r.top);
     }
 }
 
@@ -389,7 +410,7 @@ bool Open() {
     return true;
 }
 
-void Tile() {
+void SequentialTile() {
     Rect wa = WorkArea();
     const int n = Collect(true);
     if (n == 0) return;
@@ -408,7 +429,7 @@ void Tile() {
     }
 }
 
-void Cascade() {
+void SequentialCascade() {
     // The title bar: the top frame extent of a managed window, read at the
     // first cascade (an untimed one) and kept.
     for (std::uint32_t w : Prop32(root, a.stacking)) {
@@ -433,15 +454,334 @@ void Cascade() {
     }
 }
 
-void MinimizeAll() {
+void SequentialMinimizeAll() {
     const int n = Collect(false);
     for (int i = 0; i < n; i++) Minimize(list[i]);
 }
 
-void RestoreAll() {
+void SequentialRestoreAll() {
     const int n = Collect(false);
     for (int i = 0; i < n; i++) Restore(list[i]);
 }
+
+// --- the pipelined floor -----------------------------------------------------
+
+namespace {
+
+struct Facts {
+    State s;
+    bool hasRect = false;
+    Rect r;  // the frame, primary-monitor coordinates
+    std::uint32_t extents[4] = {0, 0, 0, 0};
+    bool onDesktop = true;
+    long ex = 0;
+};
+
+std::vector<Facts> ReadAll(const std::vector<std::uint32_t>& windows) {
+    const x11reads::Monitor m = Primary();
+    const std::vector<std::uint32_t> current = Prop32(root, a.currentDesktop, 1);
+    struct Cookies {
+        xcb_get_window_attributes_cookie_t attr;
+        xcb_get_property_cookie_t wm, net, desk, type, extents;
+        xcb_get_property_cookie_t hints;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Cookies> k(windows.size());
+    for (size_t i = 0; i < windows.size(); i++) {
+        const xcb_window_t w = windows[i];
+        k[i] = {xcb_get_window_attributes(c, w),
+                xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2),
+                xcb_get_property(c, 0, w, a.netState, XCB_ATOM_ATOM, 0, 64),
+                xcb_get_property(c, 0, w, a.desktop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+                xcb_get_property(c, 0, w, a.type, XCB_ATOM_ATOM, 0, 32),
+                xcb_get_property(c, 0, w, a.frameExtents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4),
+                xcb_icccm_get_wm_normal_hints(c, w),
+                xcb_get_geometry(c, w),
+                xcb_translate_coordinates(c, w, root, 0, 0)};
+    }
+    auto items = [](xcb_get_property_reply_t* r) {
+        std::vector<std::uint32_t> v;
+        if (r && r->type != XCB_ATOM_NONE && r->format == 32) {
+            const auto* p = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+            v.assign(p, p + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return v;
+    };
+    std::vector<Facts> out(windows.size());
+    for (size_t i = 0; i < windows.size(); i++) {
+        Facts& f = out[i];
+        auto* attr = xcb_get_window_attributes_reply(c, k[i].attr, nullptr);
+        const std::vector<std::uint32_t> wm = items(xcb_get_property_reply(c, k[i].wm, nullptr));
+        const std::vector<std::uint32_t> net = items(xcb_get_property_reply(c, k[i].net, nullptr));
+        const std::vector<std::uint32_t> desk = items(xcb_get_property_reply(c, k[i].desk, nullptr));
+        const std::vector<std::uint32_t> type = items(xcb_get_property_reply(c, k[i].type, nullptr));
+        const std::vector<std::uint32_t> e = items(xcb_get_property_reply(c, k[i].extents, nullptr));
+        xcb_size_hints_t hints{};
+        const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, k[i].hints, &hints, nullptr) != 0;
+        auto* g = xcb_get_geometry_reply(c, k[i].geometry, nullptr);
+        auto* t = xcb_translate_coordinates_reply(c, k[i].origin, nullptr);
+        if (attr) {
+            f.s.exists = true;
+            f.s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (!wm.empty()) f.s.wm = wm[0];
+            for (std::uint32_t atom : net) {
+                f.s.hidden |= atom == a.hidden;
+                f.s.maxV |= atom == a.maxVert;
+                f.s.maxH |= atom == a.maxHorz;
+                f.s.skip |= atom == a.skipTaskbar;
+            }
+            if (e.size() >= 4) std::copy(e.begin(), e.begin() + 4, f.extents);
+            f.onDesktop = desk.empty() || desk[0] == 0xFFFFFFFFu || current.empty() || current[0] == desk[0];
+            bool tool = f.s.skip;
+            for (std::uint32_t atom : type) {
+                if (std::find(a.toolTypes.begin(), a.toolTypes.end(), atom) != a.toolTypes.end()) {
+                    tool = true;
+                    break;
+                }
+                if (atom == a.normal || atom == a.dialog) break;
+            }
+            f.ex = tool ? kToolWindow : kAppWindow;
+            if (hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) &&
+                (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.min_width == hints.max_width &&
+                hints.min_height == hints.max_height)
+                f.ex |= kControlParent;
+            if (g && t) {
+                const int border = g->border_width;
+                const int x = t->dst_x - border, y = t->dst_y - border;
+                f.hasRect = true;
+                f.r = {x - static_cast<int>(f.extents[0]) - m.x, y - static_cast<int>(f.extents[2]) - m.y,
+                       x + g->width + 2 * border + static_cast<int>(f.extents[1]) - m.x,
+                       y + g->height + 2 * border + static_cast<int>(f.extents[3]) - m.y};
+            }
+        }
+        std::free(attr);
+        std::free(g);
+        std::free(t);
+    }
+    return out;
+}
+
+struct Target {
+    xcb_window_t w;
+    Facts f;
+};
+
+// The targets bottom first, from one read of the stacking order and one batch.
+std::vector<Target> Targets(bool skipMinimized) {
+    const std::vector<std::uint32_t> order = Prop32(root, a.stacking);
+    const std::vector<Facts> facts = ReadAll(order);
+    std::vector<Target> out;
+    for (size_t i = 0; i < order.size() && out.size() < kCapacity; i++) {
+        const Facts& f = facts[i];
+        if (!f.s.exists || (f.s.wm != kNormal && f.s.wm != kIconic) || !f.onDesktop) continue;
+        if (f.ex & kToolWindow) continue;
+        if (!f.hasRect || (f.r.right - f.r.left) * (f.r.bottom - f.r.top) <= 0) continue;
+        const bool minimized = f.s.wm == kIconic || f.s.hidden;
+        if (skipMinimized && minimized) continue;
+        out.push_back({order[i], f});
+    }
+    return out;
+}
+
+// One question after everything sent, polled together with the windows'
+// states until the answer and every state are there.
+template <class Seen>
+void ConfirmOnce(const std::vector<xcb_window_t>& windows, Seen seen, bool needsStates = true) {
+    if (!question) {
+        question = xcb_generate_id(c);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, question, root, -100, -100, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, question, a.type, XCB_ATOM_ATOM, 32, 1, &a.normal);
+    }
+    const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_change_window_attributes(c, question, XCB_CW_EVENT_MASK, events);
+    xcb_delete_property(c, question, a.frameExtents);
+    SendToRoot(question, a.requestExtents, 0);
+    // The answer alone until it comes (it means every request before it is
+    // handled), then the states the requests must bring.
+    WaitWoken([&] {
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, question, a.frameExtents, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), nullptr);
+        const bool answered = r && r->format == 32 && xcb_get_property_value_length(r) == 16;
+        std::free(r);
+        return answered;
+    });
+    if (!needsStates) return;
+    WaitWoken([&] {
+        std::vector<xcb_get_property_cookie_t> wm;
+        std::vector<xcb_get_window_attributes_cookie_t> attr;
+        std::vector<xcb_get_property_cookie_t> net;
+        for (xcb_window_t w : windows) {
+            wm.push_back(xcb_get_property(c, 0, w, a.wmState, a.wmState, 0, 2));
+            attr.push_back(xcb_get_window_attributes(c, w));
+            net.push_back(xcb_get_property(c, 0, w, a.netState, XCB_ATOM_ATOM, 0, 64));
+        }
+        bool all = true;
+        for (size_t i = 0; i < windows.size(); i++) {
+            State s;
+            auto* w = xcb_get_property_reply(c, wm[i], nullptr);
+            auto* t = xcb_get_window_attributes_reply(c, attr[i], nullptr);
+            auto* n = xcb_get_property_reply(c, net[i], nullptr);
+            s.exists = t != nullptr;
+            if (t) s.mapped = t->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (w && w->format == 32 && xcb_get_property_value_length(w) >= 4)
+                s.wm = static_cast<const std::uint32_t*>(xcb_get_property_value(w))[0];
+            if (n && n->format == 32) {
+                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(n));
+                for (int j = 0, m = xcb_get_property_value_length(n) / 4; j < m; j++) {
+                    s.hidden |= atoms[j] == a.hidden;
+                    s.maxV |= atoms[j] == a.maxVert;
+                    s.maxH |= atoms[j] == a.maxHorz;
+                }
+            }
+            std::free(w);
+            std::free(t);
+            std::free(n);
+            all = all && (!s.exists || seen(s));
+        }
+        return all;
+    });
+}
+
+void SendMove(const Move& m) {
+    SendToRoot(m.window, a.moveResize, XCB_GRAVITY_NORTH_WEST | (0xFu << 8) | (kPager << 12), m.x, m.y, m.clientWidth,
+               m.clientHeight);
+}
+
+// Restores the maximized targets first, as the program does before it moves them.
+void Unmaximize(const std::vector<Target>& targets) {
+    for (const Target& t : targets)
+        if (t.f.s.maxV && t.f.s.maxH) SendToRoot(t.w, a.netState, 0, a.maxVert, a.maxHorz, kPager);
+}
+
+Move MoveTo(const Target& t, int x, int y, int width, int height) {
+    const x11reads::Monitor m = Primary();
+    const int cw = std::max(1, width - static_cast<int>(t.f.extents[0] + t.f.extents[1]));
+    const int ch = std::max(1, height - static_cast<int>(t.f.extents[2] + t.f.extents[3]));
+    return {t.w, x + m.x, y + m.y, cw, ch};
+}
+
+// Moves confirmed by the answer alone.
+void Sent(const std::vector<Move>& moves) {
+    for (const Move& m : moves) SendMove(m);
+    ConfirmOnce({}, [](const State&) { return true; }, false);
+}
+
+// The program's two passes in one go: each window resized at its corner to
+// its final size, then moved to its place; one confirmation for all.
+void SentInTwoPasses(const std::vector<Target>& targets, const std::vector<Move>& moves) {
+    const x11reads::Monitor m = Primary();
+    for (size_t i = 0; i < moves.size(); i++)
+        SendMove({moves[i].window, targets[i].f.r.left + m.x, targets[i].f.r.top + m.y, moves[i].clientWidth,
+                  moves[i].clientHeight});
+    Sent(moves);
+}
+
+std::vector<Move> PlanTileOf(const std::vector<Target>& targets) {
+    const Rect wa = WorkArea();
+    const int n = static_cast<int>(targets.size());
+    if (n == 0) return {};
+    const int columns = n <= 1 ? 1 : n <= 4 ? 2 : n <= 9 ? 3 : 4;
+    const int rows = n <= 2 ? 1 : n <= 6 ? 2 : n <= 12 ? 3 : 4;
+    const int cellWidth = (wa.right - wa.left - kOffsetX) / columns;
+    const int cellHeight = (wa.bottom - wa.top) / rows;
+    const int x0 = wa.left + kOffsetX;
+    std::vector<Move> moves;
+    for (int i = 0; i < n; i++) {
+        const Target& t = targets[i];
+        const int cell = i % (columns * rows);
+        const int x = x0 + (cell % columns) * cellWidth, y = wa.top + (cell / columns) * cellHeight;
+        const int w = (t.f.ex & kControlParent) ? t.f.r.right - t.f.r.left : cellWidth;
+        const int h = (t.f.ex & kControlParent) ? t.f.r.bottom - t.f.r.top : cellHeight;
+        moves.push_back(MoveTo(t, x, y, w, h));
+    }
+    return moves;
+}
+
+std::vector<Move> PlanCascadeOf(const std::vector<Target>& targets) {
+    const Rect wa = WorkArea();
+    if (captionHeight <= 0)
+        for (const Target& t : targets)
+            if (t.f.extents[2] > 0) {
+                captionHeight = static_cast<int>(t.f.extents[2]);
+                break;
+            }
+    const int availableWidth = wa.right - wa.left - kOffsetX;
+    const int availableHeight = wa.bottom - wa.top;
+    const int step = captionHeight + 5;
+    const int x0 = wa.left + kOffsetX, y0 = wa.top;
+    int x = x0, y = y0;
+    std::vector<Move> moves;
+    for (const Target& t : targets) {
+        const int w = (t.f.ex & kControlParent) ? t.f.r.right - t.f.r.left : 500;
+        const int h = (t.f.ex & kControlParent) ? t.f.r.bottom - t.f.r.top : 400;
+        moves.push_back(MoveTo(t, x, y, w, h));
+        x += step;
+        y += step;
+        if (10 * x >= 7 * availableWidth) x = x0;
+        if (10 * y >= 7 * availableHeight) y = y0;
+    }
+    return moves;
+}
+
+}  // namespace
+
+std::vector<Move> PlanTile() { return PlanTileOf(Targets(true)); }
+std::vector<Move> PlanCascade() { return PlanCascadeOf(Targets(true)); }
+
+void Tile() {
+    const std::vector<Target> targets = Targets(true);
+    Unmaximize(targets);
+    SentInTwoPasses(targets, PlanTileOf(targets));
+}
+
+void Cascade() {
+    const std::vector<Target> targets = Targets(true);
+    Unmaximize(targets);
+    SentInTwoPasses(targets, PlanCascadeOf(targets));
+}
+
+void TileInOneMove() {
+    const std::vector<Target> targets = Targets(true);
+    Unmaximize(targets);
+    Sent(PlanTileOf(targets));
+}
+
+void CascadeInOneMove() {
+    const std::vector<Target> targets = Targets(true);
+    Unmaximize(targets);
+    Sent(PlanCascadeOf(targets));
+}
+
+void MinimizeAll() {
+    std::vector<xcb_window_t> windows;
+    for (const Target& t : Targets(false)) {
+        if (t.f.s.wm == kIconic) continue;
+        SendToRoot(t.w, a.changeState, kIconic);
+        windows.push_back(t.w);
+    }
+    ConfirmOnce(windows, [](const State& s) { return s.wm == kIconic; });
+}
+
+void RestoreAll() {
+    std::vector<xcb_window_t> windows;
+    for (const Target& t : Targets(false)) {
+        if (t.f.s.wm == kIconic || t.f.s.hidden) {
+            SendToRoot(t.w, a.active, kPager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        } else if (t.f.s.maxV || t.f.s.maxH) {
+            SendToRoot(t.w, a.netState, 0, a.maxVert, a.maxHorz, kPager);
+        } else {
+            continue;
+        }
+        windows.push_back(t.w);
+    }
+    ConfirmOnce(windows, [](const State& s) { return s.wm == kNormal && !s.hidden && s.mapped && !s.maxV && !s.maxH; });
+}
+
+bool WindowManagerIdle() { return AskWindowManager(); }
 
 long HotCornerTick() {
     static x11reads::TickReads reads;

@@ -1,12 +1,15 @@
-// The floor of the command benchmarks on X11: the X requests that the tile,
-// cascade, minimize-all and restore-all commands must make through the X11
-// desktop services, in the order they make them, issued straight on an xcb
-// connection with nothing of the program around them (no form, no service
-// layer, no layout helpers). What the program costs beyond this is the price
-// of its own code.
+// The floor of the command benchmarks on X11: the requests of the tile,
+// cascade, minimize-all and restore-all commands made the fastest way X
+// allows, straight on an xcb connection with nothing of the program around
+// them: every window read in one batch, the requests sent without waiting,
+// one confirmation by the window manager. Beside it the limit for tile and
+// cascade (one move per window, *InOneMove) and the former pattern, each
+// request confirmed before the next (Sequential*).
 #pragma once
 
 #include <xcb/xcb.h>
+
+#include <vector>
 
 namespace floorx11 {
 
@@ -21,6 +24,29 @@ void Tile();
 void Cascade();
 void MinimizeAll();
 void RestoreAll();
+
+void TileInOneMove();
+void CascadeInOneMove();
+
+void SequentialTile();
+void SequentialCascade();
+void SequentialMinimizeAll();
+void SequentialRestoreAll();
+
+// One window's final place, as the peer tools are given it: the frame's
+// outer corner in root coordinates and the client's size.
+struct Move {
+    xcb_window_t window;
+    int x, y, clientWidth, clientHeight;
+};
+// The moves of tile and cascade (the windows shown normally), without
+// sending anything.
+std::vector<Move> PlanTile();
+std::vector<Move> PlanCascade();
+
+// True once the window manager has answered a question asked now: it has
+// handled everything sent before (and holds no grab for it).
+bool WindowManagerIdle();
 
 // One hot-corner tick's reads: the screen size and the pointer.
 long HotCornerTick();

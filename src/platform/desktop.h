@@ -25,6 +25,12 @@ public:
     virtual BOOL GetCursorPos(POINT* lpPoint) = 0;
     virtual BOOL SetForegroundWindow(HWND hWnd) = 0;
     virtual BOOL ShowWindow(HWND hWnd, int nCmdShow) = 0;
+
+    // Not a Win32 call: one command of the program has ended (its message
+    // loop goes back to waiting). Services that send requests without
+    // waiting for each confirm what is still in flight here, and start the
+    // next command afresh.
+    virtual void EndCommand() {}
 };
 
 // The services the program uses. On Windows this is the real desktop unless a

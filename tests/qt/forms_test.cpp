@@ -2,6 +2,7 @@
 // geometry at the display's scale, where a shown window really lies, the
 // dialogs' keys, and what the user's input does to the framework's state.
 #include <QCheckBox>
+#include <QCursor>
 #include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 
+#include "platform/desktop.h"
 #include "qt/qt_fixture.h"
 #include "vcl/ExtCtrls.h"
 
@@ -167,6 +169,30 @@ TEST_F(FormsTest, ShownWindowLiesWhereTheFrameworkPutsIt) {
     ASSERT_TRUE(RunUntil([&] { return dialog->Left == 300 && dialog->Top == 200; }))
         << dialog->Left.Get() << "," << dialog->Top.Get();
     EXPECT_EQ(FrameOnScreen(window).topLeft(), origin + QPoint(300, 200));
+}
+
+// The forms and the desktop services place by one origin, RandR's primary
+// monitor (here a monitor 640 right of and 100 below the root's corner),
+// which Qt's own primary screen need not follow.
+TEST_F(FormsTest, FormsAndTheDesktopServicesShareOnePrimaryOrigin) {
+    struct Monitors {
+        Monitors() {
+            ok = std::system("xrandr --setmonitor qv-left 640/169x1024/270+0+0 none >/dev/null 2>&1 && "
+                             "xrandr --setmonitor '*qv-right' 640/169x900/240+640+100 none >/dev/null 2>&1") == 0;
+        }
+        ~Monitors() {
+            (void)std::system("xrandr --delmonitor qv-right >/dev/null 2>&1; xrandr --delmonitor qv-left >/dev/null 2>&1");
+            qv::Desktop().EndCommand();
+        }
+        bool ok = false;
+    } monitors;
+    ASSERT_TRUE(monitors.ok);
+    qv::Desktop().EndCommand();  // the services read the monitors afresh
+    EXPECT_EQ(Backend().ScreenOrigin(), QPoint(640, 100));
+    qv::POINT p{0, 0};
+    ASSERT_TRUE(qv::Desktop().GetCursorPos(&p));
+    QPoint pointer = QCursor::pos();
+    EXPECT_EQ(QPoint(p.x, p.y) + Backend().ScreenOrigin(), pointer);
 }
 
 // Minimized from outside (the hot corner, minimize-all: an ICCCM iconify

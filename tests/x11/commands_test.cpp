@@ -1,5 +1,6 @@
 // Moving, minimizing, restoring and closing through the services, each
-// confirmed by the window manager before the call returns.
+// confirmed by the window manager before the services next look at the
+// window (or at the end of the command).
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -47,10 +48,30 @@ TEST(Move, TheOuterFrameLandsExactlyWhereAsked) {
         SCOPED_TRACE(Show(target));
         ASSERT_TRUE(d.MoveWindow(t.Window(), target.left, target.top, target.right - target.left,
                                  target.bottom - target.top, TRUE));
-        // Read at once: the call returned after the window manager applied it.
+        // Read at once: the read confirms the move first.
         EXPECT_TRUE(SameRect(RectOf(t.Window()), target)) << Show(RectOf(t.Window()));
         EXPECT_TRUE(SameRect(FrameOf(t.Window()), target)) << Show(FrameOf(t.Window()));
     }
+}
+
+// Offsets near 2^31 (a hand-edited settings file) would wrap in X's 16-bit
+// geometry and throw the window out of reach; they stop at X's edge instead,
+// and the window manager keeps the window's corner on the screen.
+TEST(Move, CoordinatesPastWhatXHoldsLeaveTheWindowWithinReach) {
+    DesktopServices& d = Desktop();
+    TestWindow t({"--title", "far", "--geometry", "300x200+50+60"});
+    const int points[][2] = {{2147483000, 2147483000}, {-2147483000, -2147483000}, {2147483000, 100}, {40000, 100}};
+    for (const auto& at : points) {
+        SCOPED_TRACE(std::to_string(at[0]) + "," + std::to_string(at[1]));
+        ASSERT_TRUE(d.MoveWindow(t.Window(), at[0], at[1], 400, 300, TRUE));
+        const RECT r = RectOf(t.Window());
+        EXPECT_TRUE(r.left < 1280 && r.right > 0 && r.top < 1024 && r.bottom > 0) << Show(r);
+        EXPECT_EQ(r.right - r.left, 400) << Show(r);
+        EXPECT_EQ(r.bottom - r.top, 300) << Show(r);
+    }
+    // And back from there.
+    ASSERT_TRUE(d.MoveWindow(t.Window(), 100, 100, 400, 300, TRUE));
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), RECT{100, 100, 500, 400})) << Show(RectOf(t.Window()));
 }
 
 TEST(Move, AClientThatRoundsToCharacterCellsEndsAtMostOneCellSmaller) {
@@ -142,7 +163,8 @@ TEST(SystemCommands, AClientThatKeepsItsWindowHoldsTheCloseOnlyForAMoment) {
     SysCommand(stubborn.Window(), SC_CLOSE);
     EXPECT_TRUE(d.IsWindowVisible(stubborn.Window()));
     EXPECT_FALSE(stubborn.Exited());
-    // The command goes on to the next window.
+    // The next command closes the next window: the first's bound is its own.
+    d.EndCommand();
     SysCommand(next.Window(), SC_CLOSE);
     EXPECT_FALSE(d.IsWindowVisible(next.Window()));
 }

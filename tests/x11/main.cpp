@@ -86,6 +86,13 @@ int AllServices() {
     return 0;
 }
 
+// Each case is a command of its own: what one left in flight is confirmed
+// (or named in the log) before the next begins, and the bound starts full.
+class CommandPerCase : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { qv::Desktop().EndCommand(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { qv::Desktop().EndCommand(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,5 +101,6 @@ int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--call")) return CallCopy(argv[2]);
     if (argc == 2 && !std::strcmp(argv[1], "--all-services")) return AllServices();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CommandPerCase);
     return RUN_ALL_TESTS();
 }

@@ -1,11 +1,16 @@
 // The probe: the program's own window collection and commands, run through
 // the X11 services on openbox, with the settings file beside the program.
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/x11/x11_connection.h"
 #include "unit/temp_folder.h"
 #include "x11_fixture.h"
 
@@ -176,4 +181,91 @@ TEST(Probe, SettingsComeFromTheConfigFolderWhenTheProgramsFolderIsReadOnly) {
     const RunResult r = probe.Run({"stack-vertical"}, env);
     EXPECT_NE(r.out.find("settings " + config.Path() + "/quorvel/Quorvel.ini\n"), std::string::npos) << r.out;
     EXPECT_EQ(RectOf(a.Window()).left, 33);
+}
+
+// A window manager that carries out nothing (openbox stopped): the command
+// sends every request, waits for them all together within one bound, names
+// every window it could not confirm in one line of the log, and ends.
+TEST(Probe, AWindowManagerThatCarriesOutNothingHoldsTheCommandForOneBound) {
+    const char* wmPid = std::getenv("QUORVEL_WM_PID");
+    ASSERT_TRUE(wmPid && std::atoi(wmPid) > 0) << "scripts/with-openbox.sh names the window manager";
+    const pid_t wm = std::atoi(wmPid);
+    TestWindow many({"--title", "held", "--windows", "6"});
+    Probe probe("");
+    struct Continue {
+        pid_t pid;
+        ~Continue() { ::kill(pid, SIGCONT); }
+    } resume{wm};
+    // Stopped once it has handled everything so far: stopped amid its work it
+    // may hold the server grabbed, and then nobody gets through at all.
+    ASSERT_TRUE(x11::Connection::Get().AskWindowManager());
+    ASSERT_EQ(::kill(wm, SIGSTOP), 0);
+    const RunResult r = probe.Run({"minimize-all"});
+    ::kill(wm, SIGCONT);
+    std::vector<std::string> notes;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("did not carry out") != std::string::npos) notes.push_back(line);
+    ASSERT_EQ(notes.size(), 1u) << r.err;
+    for (int i = 0; i < 6; i++) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(many.Window(i))));
+        EXPECT_NE(notes[0].find(std::string(id) + " \"held " + std::to_string(i + 1) + "\" (minimize)"),
+                  std::string::npos)
+            << notes[0];
+    }
+    // Nothing was lost: the window manager, going again, carries the requests out.
+    for (int i = 0; i < 6; i++) EXPECT_TRUE(Eventually([&] { return IsMinimized(many.Window(i)); }));
+}
+
+// The end state of each bulk command, beyond the frames the layout cases
+// check: the stacking order, the states, and after restore all the active
+// window (the window manager settles the focus after it has answered, so
+// that is waited for). These are the outcomes of waiting for each window in
+// turn; requests sent together must leave the same.
+TEST(Probe, EachCommandLeavesTheStackingOrderStatesAndActiveWindowOfOneWindowAtATime) {
+    struct Case {
+        const char* command;
+        std::vector<int> order;  // indexes of a..e, bottom first, afterwards
+        bool minimized[5];
+        int active;              // index, or -1 when not checked
+    };
+    // a normal, b minimized, c normal, d minimized, e maximized; a at the bottom.
+    const Case cases[] = {
+        {"tile", {0, 1, 2, 3, 4}, {false, true, false, true, false}, -1},
+        {"cascade", {0, 1, 2, 3, 4}, {false, true, false, true, false}, -1},
+        {"minimize-all", {0, 1, 2, 3, 4}, {true, true, true, true, true}, -1},
+        // Each minimized window comes back on top, bottom one first; the
+        // last one brought back has the focus.
+        {"restore-all", {0, 2, 4, 1, 3}, {false, false, false, false, false}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::vector<TestWindow> windows;
+        const std::vector<std::vector<std::string>> options = {
+            {"--title", "a"}, {"--title", "b", "--state", "minimized"}, {"--title", "c"},
+            {"--title", "d", "--state", "minimized"}, {"--title", "e", "--state", "maximized"}};
+        for (const auto& o : options) windows.emplace_back(o);
+        Probe probe("");
+        probe.Run({c.command});
+        std::vector<int> order;
+        for (HWND w : Walk())
+            for (int i = 0; i < 5; i++)
+                if (windows[i].Window() == w) order.push_back(i);
+        EXPECT_EQ(order, c.order);
+        for (int i = 0; i < 5; i++) EXPECT_EQ(IsMinimized(windows[i].Window()), c.minimized[i]) << i;
+        // Restored by every command but minimize all.
+        if (std::string(c.command) != "minimize-all") {
+            EXPECT_EQ(Desktop().GetWindowLongA(windows[4].Window(), GWL_STYLE) & WS_MAXIMIZE, 0);
+        }
+        if (c.active >= 0) {
+            x11::Connection& x = x11::Connection::Get();
+            EXPECT_TRUE(Eventually([&] {
+                const auto active = x.Property32(x.Root(), x.Ewmh()->_NET_ACTIVE_WINDOW, 1);
+                return active && !active->empty() &&
+                       (*active)[0] == static_cast<std::uint32_t>(
+                                           reinterpret_cast<std::uintptr_t>(windows[c.active].Window()));
+            }));
+        }
+    }
 }

@@ -93,8 +93,9 @@ TEST(WorkArea, APanelTakesTheSpaceItsStrutReserves) {
         {"left, old property only", "60,0,0,0", {60, 0, 1280, 1024}},
         {"right", "0,40,0,0,0,0,0,1023,0,0,0,0", {0, 0, 1240, 1024}},
     });
-    // A panel that has gone gives its space back.
-    EXPECT_TRUE(SameRect(WorkArea(), RECT{0, 0, 1280, 1024})) << Show(WorkArea());
+    // A panel that has gone gives its space back, once the window manager
+    // has let go of it.
+    EXPECT_TRUE(Eventually([] { return SameRect(WorkArea(), RECT{0, 0, 1280, 1024}); })) << Show(WorkArea());
 }
 
 TEST(WorkArea, OnlyStrutsThatReachThePrimaryMonitorCount) {
@@ -121,12 +122,15 @@ TEST(WorkArea, WindowsAndThePointerAreSeenFromThePrimaryMonitorsCorner) {
     EXPECT_EQ(r.left, before.frameX - 640);
     EXPECT_EQ(r.top, before.frameY - 100);
     ASSERT_TRUE(d.MoveWindow(t.Window(), 0, 0, 400, 300, TRUE));
+    // The command ends before the test looks on its own connection.
+    d.EndCommand();
     const Corners after = CornersOf(t.Window());
     EXPECT_EQ(after.frameX, 640);
     EXPECT_EQ(after.frameY, 100);
     EXPECT_TRUE(SameRect(RectOf(t.Window()), RECT{0, 0, 400, 300})) << Show(RectOf(t.Window()));
     // Left of and above the primary monitor is negative, as on Windows.
     ASSERT_TRUE(d.MoveWindow(t.Window(), -600, -50, 400, 300, TRUE));
+    d.EndCommand();
     EXPECT_EQ(CornersOf(t.Window()).frameX, 40);
     EXPECT_EQ(CornersOf(t.Window()).frameY, 50);
 

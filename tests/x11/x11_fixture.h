@@ -90,6 +90,9 @@ inline RunResult RunProgram(const std::vector<std::string>& args, const std::vec
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // What the test asks the services next is a new command: another
+    // program has acted meanwhile.
+    qv::Desktop().EndCommand();
     return result;
 }
 
@@ -171,6 +174,9 @@ public:
             windows_.push_back(Handle(static_cast<std::uint32_t>(id)));
             at = static_cast<size_t>(end - line.c_str());
         }
+        // New windows (their ids may be those of windows gone before): what
+        // the services knew of the display is old.
+        qv::Desktop().EndCommand();
     }
 
     HWND Window(size_t i = 0) const { return windows_.at(i); }
@@ -186,13 +192,16 @@ private:
     std::vector<HWND> windows_;
 };
 
-// Polls `done` every 5 ms for up to `ms`.
+// Polls `done` every 5 ms for up to `ms`. Each poll is a command of its
+// own, as a program's later look is: the services read afresh.
 inline bool Eventually(const std::function<bool()>& done, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
+        qv::Desktop().EndCommand();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    qv::Desktop().EndCommand();
     return done();
 }
 

@@ -150,8 +150,12 @@ int main(int argc, char** argv) {
         // The main form reads the settings file as it is created.
         Application->CreateForm(Form1);
         PrintDesktop(status);
+        // The look at the desktop is not part of the command: each has its bound.
+        Desktop().EndCommand();
         if (command) {
             command->run(*Form1);
+            // Where the program's loop would go back to waiting.
+            Desktop().EndCommand();
             std::printf("ran %s\n", command->name);
         }
         if (all)

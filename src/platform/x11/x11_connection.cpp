@@ -2,8 +2,11 @@
 // share.
 #include "platform/x11/x11_connection.h"
 
+#include <poll.h>
 #include <xcb/randr.h>
+#include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +26,6 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 // Between two polls the window manager gets the processor: on a busy machine
 // it may need a few milliseconds to act on what we asked.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
-// A window manager that answers frame-extent questions does so at once; one
-// that has not in this time is taken not to answer them at all.
-constexpr int kAnswerBoundMs = 1000;
 
 bool WaylandSession() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -107,6 +107,23 @@ std::optional<std::vector<std::uint32_t>> Connection::Property32(xcb_window_t w,
     return std::vector<std::uint32_t>(items, items + n);
 }
 
+std::vector<std::vector<std::uint32_t>> Connection::Property32Of(const std::vector<xcb_window_t>& windows,
+                                                                 xcb_atom_t property, std::uint32_t maxItems) {
+    std::vector<std::vector<std::uint32_t>> out(windows.size());
+    if (!Connected()) return out;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (xcb_window_t w : windows)
+        cookies.push_back(xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems));
+    for (size_t i = 0; i < windows.size(); i++) {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c_, cookies[i], nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) continue;
+        const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        out[i].assign(items, items + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    return out;
+}
+
 std::optional<std::string> Connection::PropertyText(xcb_window_t w, xcb_atom_t property) {
     if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
@@ -144,6 +161,95 @@ ClientState Connection::StateOf(xcb_window_t w) {
     return s;
 }
 
+std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& windows,
+                                               std::optional<std::vector<std::uint32_t>>* answer, bool stateOnly) {
+    std::vector<WindowFacts> facts(windows.size());
+    if (!Connected()) return facts;
+    struct Cookies {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t wmState, netState, desktop, type, hints, extents, owner;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    xcb_get_property_cookie_t answerCookie{};
+    if (answer && question_)
+        answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+    std::vector<Cookies> cookies(windows.size());
+    for (size_t i = 0; i < windows.size(); i++) {
+        const xcb_window_t w = windows[i];
+        Cookies& k = cookies[i];
+        k.attributes = xcb_get_window_attributes(c_, w);
+        k.wmState = xcb_get_property(c_, 0, w, WM_STATE, WM_STATE, 0, 2);
+        k.netState = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 64);
+        if (stateOnly) continue;
+        k.desktop = xcb_get_property(c_, 0, w, ewmh_._NET_WM_DESKTOP, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+        k.type = xcb_get_property(c_, 0, w, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32);
+        k.hints = xcb_icccm_get_wm_normal_hints(c_, w);
+        k.owner = xcb_icccm_get_wm_transient_for(c_, w);
+        k.extents = xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+        k.geometry = xcb_get_geometry(c_, w);
+        k.origin = xcb_translate_coordinates(c_, w, root_, 0, 0);
+    }
+    auto items32 = [](const xcb_get_property_reply_t* r) {
+        std::vector<std::uint32_t> v;
+        if (r && r->type != XCB_ATOM_NONE && r->format == 32) {
+            const auto* p = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+            v.assign(p, p + xcb_get_property_value_length(r) / 4);
+        }
+        return v;
+    };
+    if (answer) {
+        *answer = std::nullopt;
+        if (question_) {
+            Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, answerCookie, nullptr));
+            if (auto v = items32(r.get()); v.size() >= 4) *answer = v;
+        }
+    }
+    for (size_t i = 0; i < windows.size(); i++) {
+        Cookies& k = cookies[i];
+        WindowFacts& f = facts[i];
+        Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c_, k.attributes, nullptr));
+        Reply<xcb_get_property_reply_t> wm(xcb_get_property_reply(c_, k.wmState, nullptr));
+        Reply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, k.netState, nullptr));
+        if (attr) {
+            ClientState& s = f.state;
+            s.exists = true;
+            s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+            if (auto v = items32(wm.get()); !v.empty()) s.wmState = v[0];
+            for (std::uint32_t atom : items32(net.get())) {
+                if (atom == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
+                if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
+                if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
+                if (atom == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
+            }
+        }
+        if (stateOnly) continue;
+        Reply<xcb_get_property_reply_t> desktop(xcb_get_property_reply(c_, k.desktop, nullptr));
+        Reply<xcb_get_property_reply_t> type(xcb_get_property_reply(c_, k.type, nullptr));
+        xcb_size_hints_t hints{};
+        const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c_, k.hints, &hints, nullptr) != 0;
+        xcb_window_t owner = XCB_WINDOW_NONE;
+        if (!xcb_icccm_get_wm_transient_for_reply(c_, k.owner, &owner, nullptr)) owner = XCB_WINDOW_NONE;
+        Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c_, k.extents, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, k.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, k.origin, nullptr));
+        if (!attr) continue;
+        if (auto v = items32(desktop.get()); !v.empty()) f.desktop = v[0];
+        f.types = items32(type.get());
+        f.owned = owner != XCB_WINDOW_NONE && owner != windows[i] && owner != root_;
+        f.fixedSize = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) &&
+                      (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.min_width == hints.max_width &&
+                      hints.min_height == hints.max_height;
+        if (auto v = items32(extents.get()); v.size() >= 4) f.extents = {v[0], v[1], v[2], v[3]};
+        if (geometry && origin) {
+            const int border = geometry->border_width;
+            f.client = Rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                            geometry->height + 2 * border};
+        }
+    }
+    return facts;
+}
+
 std::optional<Rect> Connection::ClientGeometry(xcb_window_t w) {
     if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
     auto geometryCookie = xcb_get_geometry(c_, w);
@@ -169,6 +275,12 @@ Rect Connection::ScreenRect() const {
 
 Rect Connection::PrimaryMonitor() {
     if (!Connected()) return {};
+    // One command sees one monitor layout.
+    if (!primary_) primary_ = ReadPrimaryMonitor();
+    return *primary_;
+}
+
+Rect Connection::ReadPrimaryMonitor() {
     if (randr_) {
         Reply<xcb_randr_get_monitors_reply_t> monitors(
             xcb_randr_get_monitors_reply(c_, xcb_randr_get_monitors(c_, root_, 1), nullptr));
@@ -252,34 +364,92 @@ xcb_window_t Connection::MakeHiddenWindow(bool overrideRedirect) {
     return w;
 }
 
-std::optional<std::vector<std::uint32_t>> Connection::AskWindowManager() {
-    if (!Connected() || unanswered_) return std::nullopt;
+void Connection::SendQuestion() {
+    if (!Connected()) return;
+    // A question left unanswered may still be answered late, and that answer
+    // must not pass for the next one's: the next asks through a new window.
+    if (question_ && questionOpen_) {
+        answers_ = false;
+        xcb_destroy_window(c_, question_);
+        question_ = XCB_WINDOW_NONE;
+    }
     if (!question_) {
         question_ = MakeHiddenWindow(false);
+        const std::uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(c_, question_, XCB_CW_EVENT_MASK, events);
         const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
                             &normal);
+    } else {
+        // The answer is the property appearing again.
+        xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
     }
-    // The answer is the property appearing again.
-    xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
+    questionOpen_ = true;
     SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
-    std::optional<std::vector<std::uint32_t>> extents;
-    WaitFor(
-        [&] {
-            extents = Property32(question_, ewmh_._NET_FRAME_EXTENTS, 4);
-            return extents && extents->size() >= 4;
-        },
-        kAnswerBoundMs);
-    if (!extents || extents->size() < 4) {
-        unanswered_ = true;
-        return std::nullopt;
+}
+
+void Connection::QuestionAnswered() {
+    questionOpen_ = false;
+    answers_ = true;
+}
+
+void Connection::Settle() {
+    if (!Connected()) return;
+    if (!answers_) {
+        SendQuestion();
+        return;
     }
+    AskWindowManager();
+}
+
+std::optional<std::vector<std::uint32_t>> Connection::AskWindowManager() {
+    if (!Connected()) return std::nullopt;
+    SendQuestion();
+    std::optional<std::vector<std::uint32_t>> extents;
+    WaitFor([&] {
+        ReadFacts({}, &extents);
+        return extents.has_value();
+    });
+    if (extents) QuestionAnswered();
+    else answers_ = false;
     return extents;
 }
 
+bool Connection::Supports(xcb_atom_t message) {
+    if (!supported_) supported_ = Property32(root_, ewmh_._NET_SUPPORTED).value_or(std::vector<std::uint32_t>{});
+    return std::find(supported_->begin(), supported_->end(), message) != supported_->end();
+}
+
+std::vector<std::optional<std::vector<std::uint32_t>>> Connection::AskFrames(const std::vector<xcb_window_t>& windows) {
+    std::vector<std::optional<std::vector<std::uint32_t>>> frames(windows.size());
+    if (!Connected() || windows.empty()) return frames;
+    for (xcb_window_t w : windows) SendToRoot(w, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    WaitFor([&] {
+        const auto read = Property32Of(windows, ewmh_._NET_FRAME_EXTENTS, 4);
+        bool all = true;
+        for (size_t i = 0; i < windows.size(); i++) {
+            if (read[i].size() >= 4) frames[i] = read[i];
+            all = all && frames[i].has_value();
+        }
+        return all;
+    });
+    return frames;
+}
+
+void Connection::NewCommand() {
+    boundLeftMs_ = kCommandBoundMs;
+    primary_.reset();
+    supported_.reset();
+}
+
 bool Connection::WaitStep(long long startMs, int boundMs) {
-    if (NowMs() - startMs >= boundMs) return false;
-    std::this_thread::sleep_for(kPollInterval);
+    const long long left = boundMs - (NowMs() - startMs);
+    if (left <= 0) return false;
+    // Woken early by any event: the window manager's answer to the question
+    // is a property change on our window, so it is seen the moment it comes.
+    pollfd ready{xcb_get_file_descriptor(c_), POLLIN, 0};
+    const int step = static_cast<int>(std::min<long long>(left, kPollInterval.count()));
+    if (::poll(&ready, 1, step) > 0) DrainEvents();
     return true;
 }
 

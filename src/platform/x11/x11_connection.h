@@ -6,6 +6,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +51,18 @@ struct ClientState {
     bool mapped = false;                      // map state Viewable
 };
 
+// Everything the desktop services ask about one client window, read in one
+// batch with other windows' facts.
+struct WindowFacts {
+    ClientState state;                       // state.exists: the window is there
+    std::optional<std::uint32_t> desktop;    // _NET_WM_DESKTOP
+    std::vector<xcb_atom_t> types;           // _NET_WM_WINDOW_TYPE, in order
+    bool fixedSize = false;                  // WM_NORMAL_HINTS: minimum == maximum
+    bool owned = false;                      // WM_TRANSIENT_FOR names another window
+    std::optional<Rect> client;              // ClientGeometry
+    std::array<std::uint32_t, 4> extents{};  // _NET_FRAME_EXTENTS (zeros when absent)
+};
+
 class Connection {
 public:
     // The process's connection, made on first use.
@@ -72,9 +86,20 @@ public:
     // the property does not exist.
     std::optional<std::vector<std::uint32_t>> Property32(xcb_window_t w, xcb_atom_t property,
                                                          std::uint32_t maxItems = 4096);
+    // One property of many windows, asked all at once (empty where absent).
+    std::vector<std::vector<std::uint32_t>> Property32Of(const std::vector<xcb_window_t>& windows,
+                                                         xcb_atom_t property, std::uint32_t maxItems);
     std::optional<std::string> PropertyText(xcb_window_t w, xcb_atom_t property);
 
     ClientState StateOf(xcb_window_t w);
+    // The facts of many windows: every request sent first, then every reply
+    // collected, so the whole list costs about one round trip. With `answer`,
+    // the frame-extent question's answer is read in the same batch (nullopt
+    // while unanswered).
+    // `stateOnly` reads the state alone (the rest of the facts left empty).
+    std::vector<WindowFacts> ReadFacts(const std::vector<xcb_window_t>& windows,
+                                       std::optional<std::vector<std::uint32_t>>* answer = nullptr,
+                                       bool stateOnly = false);
     // The client's own geometry in root coordinates (inside its border).
     std::optional<Rect> ClientGeometry(xcb_window_t w);
     // _NET_FRAME_EXTENTS: left, right, top, bottom (zeros when absent).
@@ -83,6 +108,10 @@ public:
     // its first), the whole screen without RandR.
     Rect PrimaryMonitor();
     Rect ScreenRect() const;
+
+    // Whether the window manager lists `message` in _NET_SUPPORTED (read once
+    // a command). Without a window manager that publishes the list, nothing.
+    bool Supports(xcb_atom_t message);
 
     // The managed clients, bottom of the stacking order first.
     std::vector<xcb_window_t> StackingOrder();
@@ -100,23 +129,44 @@ public:
     // it would give a normal window, and waits for the answer. The window
     // manager handles its requests in order, so once it has answered it has
     // also finished every request sent before this one. nullopt when it does
-    // not answer (then it is not asked again).
+    // not answer within what is left of the command's bound.
     std::optional<std::vector<std::uint32_t>> AskWindowManager();
+    // Waits until the window manager has handled everything that reached the
+    // server before now, when it answered the last question asked of it;
+    // else only asks (a window manager that is slow once is waited for
+    // again next time).
+    void Settle();
+    // The frame extents the window manager would give each of these unmapped
+    // windows (any client's), all asked at once and waited for together
+    // within the command's bound; nullopt for those it did not answer.
+    std::vector<std::optional<std::vector<std::uint32_t>>> AskFrames(const std::vector<xcb_window_t>& windows);
+    // The same question sent without waiting; ReadFacts collects the answer,
+    // and QuestionAnswered says it came.
+    void SendQuestion();
+    void QuestionAnswered();
+
+    // One command's waiting has one bound in total, however many windows it
+    // waits for. Every WaitFor draws on it; NewCommand fills it again.
+    void NewCommand();
+    int BoundLeftMs() const { return boundLeftMs_; }
+    bool BoundSpent() const { return boundLeftMs_ <= 0; }
+    static constexpr int kCommandBoundMs = 1000;
 
     // Handles the events that reach our own windows: nobody else may read
     // the single-instance selection (the asker is told so at once), the rest
     // are dropped, so the queue never grows.
     void DrainEvents();
 
-    // Polls `done` (each poll a round trip) until it holds or `boundMs` has
-    // passed; returns whether it held.
+    // Polls `done` (each poll a round trip) until it holds or the command's
+    // bound is spent; returns whether it held.
     template <class Done>
-    bool WaitFor(Done done, int boundMs);
+    bool WaitFor(Done done);
 
 private:
     Connection();
     ~Connection();
     bool WaitStep(long long startMs, int boundMs);
+    Rect ReadPrimaryMonitor();
 
     xcb_connection_t* c_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -126,19 +176,31 @@ private:
     std::string displayName_;
     bool randr_ = false;
     xcb_window_t question_ = XCB_WINDOW_NONE;
-    bool unanswered_ = false;
+    bool questionOpen_ = false;  // asked, not answered yet
+    bool answers_ = true;        // the last question was answered
+    int boundLeftMs_ = kCommandBoundMs;
+    std::optional<Rect> primary_;  // kept for one command
+    std::optional<std::vector<std::uint32_t>> supported_;  // the same
 };
 
 long long NowMs();
 
 template <class Done>
-bool Connection::WaitFor(Done done, int boundMs) {
+bool Connection::WaitFor(Done done) {
     const long long start = NowMs();
+    const int bound = boundLeftMs_;
+    bool held = false;
     for (;;) {
-        if (!Connected()) return false;
-        if (done()) return true;
-        if (!WaitStep(start, boundMs)) return false;
+        if (!Connected()) break;
+        if (done()) {
+            held = true;
+            break;
+        }
+        if (!WaitStep(start, bound)) break;
     }
+    boundLeftMs_ = held ? std::max(1, bound - static_cast<int>(NowMs() - start)) : 0;
+    if (bound <= 0) boundLeftMs_ = 0;
+    return held;
 }
 
 }  // namespace qv::x11

@@ -5,6 +5,10 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -16,17 +20,18 @@ namespace {
 
 using namespace x11;
 
-// How long a request to the window manager is waited for before the call
-// returns anyway: openbox applies one within milliseconds, but a loaded
-// machine may keep it from running for a while.
-constexpr int kApplyBoundMs = 1000;
-// A client asked to close may first ask its user; the command goes on after
-// this, so a close-all over windows that all ask costs this much each.
-constexpr int kCloseBoundMs = 1000;
-// Polls a moved window must keep the same rectangle to count as settled.
+// Looks a moved window must keep the same rectangle to count as settled.
 constexpr int kSettledPolls = 3;
+// While the window manager has not answered, the windows themselves are
+// looked at once it has had this long (openbox answers after a hundred moves
+// within about 60 ms), then on every this many polls (2 ms each).
+constexpr int kFirstLookMs = 100;
+constexpr int kPollsPerLook = 8;
 
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+// The range of an X coordinate (INT16); sizes are kept within it too, so a
+// frame's far edge stays reachable.
+constexpr long long kLeast = -32768, kMost = 32767;
 // _NET_MOVERESIZE_WINDOW flags: x, y, width and height are given.
 constexpr std::uint32_t kMoveResizeAll = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11);
 constexpr std::uint32_t kNetWmStateRemove = 0;
@@ -36,24 +41,57 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// What a request in flight is waiting to see.
+enum class Awaits { Move, Iconic, Shown, Unmaximized, Maximized, Gone };
+
+const char* Word(Awaits what) {
+    switch (what) {
+        case Awaits::Move: return "move";
+        case Awaits::Iconic: return "minimize";
+        case Awaits::Shown: return "restore";
+        case Awaits::Unmaximized: return "restore";
+        case Awaits::Maximized: return "maximize";
+        case Awaits::Gone: return "close";
+    }
+    return "";
+}
+
+struct InFlight {
+    xcb_window_t window;
+    Awaits what;
+    RECT before{}, target{};  // a move's
+    RECT last{};
+    int still = 0;
+    bool moved = false;
+    bool done = false;
+};
+
+// Requests go out without waiting, as Xlib buffers them: the window manager
+// carries them out in order, so one question answered after many requests
+// confirms them all. A read of a window with a request in flight, a new walk
+// or the end of the command confirms first. Facts read in one batch serve the
+// command's later reads of the same window until a request changes it.
 class X11Desktop final : public DesktopServices {
 public:
     HWND GetWindow(HWND hWnd, UINT uCmd) override {
         Connection& x = Connection::Get();
         switch (uCmd) {
             case GW_HWNDLAST:
-                // One read per walk: the walk steps through this order even
-                // while windows change meanwhile.
-                stacking_ = x.StackingOrder();
-                return stacking_.empty() ? nullptr : ToHandle(stacking_.front());
             case GW_HWNDFIRST:
+                // One read per walk: the walk steps through this order even
+                // while windows change meanwhile. What the walk will ask of
+                // each window is asked of all of them at once.
+                Confirm();
                 stacking_ = x.StackingOrder();
-                return stacking_.empty() ? nullptr : ToHandle(stacking_.back());
+                ReadAhead(stacking_);
+                if (stacking_.empty()) return nullptr;
+                return ToHandle(uCmd == GW_HWNDLAST ? stacking_.front() : stacking_.back());
             case GW_HWNDPREV:
             case GW_HWNDNEXT: {
                 const xcb_window_t w = ToWindow(hWnd);
                 auto at = std::find(stacking_.begin(), stacking_.end(), w);
                 if (at == stacking_.end()) {
+                    Confirm();
                     stacking_ = x.StackingOrder();
                     at = std::find(stacking_.begin(), stacking_.end(), w);
                     if (at == stacking_.end()) return nullptr;
@@ -67,86 +105,79 @@ public:
     }
 
     BOOL IsWindowVisible(HWND hWnd) override {
-        Connection& x = Connection::Get();
-        const xcb_window_t w = ToWindow(hWnd);
-        const ClientState s = x.StateOf(w);
+        const WindowFacts& f = Facts(ToWindow(hWnd));
+        const ClientState& s = f.state;
         if (!s.exists) return FALSE;
         // Managed means a WM_STATE of Normal or Iconic: a withdrawn window
         // (one of ours while hidden) has none, and openbox gives none to a
         // window on a desktop it has not shown yet.
         if (s.wmState != kNormalState && s.wmState != kIconicState) return FALSE;
-        return OnCurrentDesktop(w) ? TRUE : FALSE;
+        return OnCurrentDesktop(f) ? TRUE : FALSE;
     }
 
     LONG GetWindowLongA(HWND hWnd, int nIndex) override {
-        Connection& x = Connection::Get();
-        const xcb_window_t w = ToWindow(hWnd);
+        const WindowFacts& f = Facts(ToWindow(hWnd));
+        const ClientState& s = f.state;
+        if (!s.exists) return 0;
         if (nIndex == GWL_STYLE) {
-            const ClientState s = x.StateOf(w);
-            if (!s.exists) return 0;
             LONG style = WS_OVERLAPPEDWINDOW;
-            if ((s.wmState == kNormalState || s.wmState == kIconicState) && OnCurrentDesktop(w)) style |= WS_VISIBLE;
+            if ((s.wmState == kNormalState || s.wmState == kIconicState) && OnCurrentDesktop(f)) style |= WS_VISIBLE;
             if (s.wmState == kIconicState || s.hidden) style |= WS_MINIMIZE;
             if (s.maximizedVert && s.maximizedHorz) style |= WS_MAXIMIZE;
             return style;
         }
-        if (nIndex == GWL_EXSTYLE) return ExStyle(w);
+        if (nIndex == GWL_EXSTYLE) return ExStyle(f);
         return 0;
     }
 
     BOOL GetWindowRect(HWND hWnd, RECT* lpRect) override {
         if (!lpRect) return FALSE;
-        Connection& x = Connection::Get();
-        const xcb_window_t w = ToWindow(hWnd);
-        const auto client = x.ClientGeometry(w);
-        if (!client) return FALSE;
-        const auto extents = x.FrameExtents(w);  // left, right, top, bottom
-        const Rect origin = x.PrimaryMonitor();
-        const int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
-        const int top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
-        lpRect->left = client->x - left - origin.x;
-        lpRect->top = client->y - top - origin.y;
-        lpRect->right = client->x + client->width + right - origin.x;
-        lpRect->bottom = client->y + client->height + bottom - origin.y;
-        return TRUE;
+        return RectOf(Facts(ToWindow(hWnd)), lpRect) ? TRUE : FALSE;
     }
 
     BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL /*bRepaint*/) override {
         Connection& x = Connection::Get();
         const xcb_window_t w = ToWindow(hWnd);
+        const WindowFacts& f = Facts(w);
         RECT before{};
-        if (!GetWindowRect(hWnd, &before)) return FALSE;
-        const RECT target{X, Y, X + nWidth, Y + nHeight};
-        if (SameRect(before, target)) return TRUE;
-        const auto extents = x.FrameExtents(w);
+        if (!RectOf(f, &before)) return FALSE;
+        const auto extents = f.extents;
         const Rect origin = x.PrimaryMonitor();
+        // X holds a position in 16 signed bits and a size in 16: a value past
+        // them wraps (a window sent near 2^31 lands at 6556,6575, out of
+        // reach), so the frame is kept to what X can hold.
+        const long long left = std::clamp(static_cast<long long>(X) + origin.x, kLeast, kMost);
+        const long long top = std::clamp(static_cast<long long>(Y) + origin.y, kLeast, kMost);
+        const long long width = std::clamp(static_cast<long long>(nWidth), 1LL, kMost);
+        const long long height = std::clamp(static_cast<long long>(nHeight), 1LL, kMost);
+        const RECT target{static_cast<LONG>(left - origin.x), static_cast<LONG>(top - origin.y),
+                          static_cast<LONG>(left - origin.x + width), static_cast<LONG>(top - origin.y + height)};
+        if (SameRect(before, target)) return TRUE;
+        if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
         // the size is the client's, so the frame is taken off.
-        const int clientWidth = std::max(1, nWidth - static_cast<int>(extents[0] + extents[1]));
-        const int clientHeight = std::max(1, nHeight - static_cast<int>(extents[2] + extents[3]));
-        x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
-                     XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12),
-                     static_cast<std::uint32_t>(X + origin.x), static_cast<std::uint32_t>(Y + origin.y),
-                     static_cast<std::uint32_t>(clientWidth), static_cast<std::uint32_t>(clientHeight));
-        // The window manager has applied the move once it answers a question
-        // asked after it. One that does not answer: done when the window has
-        // the rectangle asked for, or has moved and then stayed put (a client
-        // may round its size, a window manager may keep it on screen).
-        if (x.AskWindowManager()) return TRUE;
-        RECT last = before;
-        int still = 0;
-        bool moved = false;
-        x.WaitFor(
-            [&] {
-                RECT now{};
-                if (!GetWindowRect(hWnd, &now)) return true;  // gone
-                if (SameRect(now, target)) return true;
-                if (!SameRect(now, before)) moved = true;
-                still = SameRect(now, last) ? still + 1 : 0;
-                last = now;
-                return moved && still >= kSettledPolls;
-            },
-            kApplyBoundMs);
+        const long long clientWidth = std::max(1LL, width - (extents[0] + extents[1]));
+        const long long clientHeight = std::max(1LL, height - (extents[2] + extents[3]));
+        const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
+        if (x.Supports(x.Ewmh()->_NET_MOVERESIZE_WINDOW)) {
+            x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
+                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
+                         at(clientWidth), at(clientHeight));
+        } else {
+            // The plain ICCCM request, which every window manager handles: the
+            // client's own configure request, its position that of the frame's
+            // outer corner under the north-west gravity.
+            const std::uint32_t values[] = {at(left), at(top), at(clientWidth), at(clientHeight)};
+            xcb_configure_window(x.Conn(), w,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                     XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+            xcb_flush(x.Conn());
+        }
+        InFlight move{w, Awaits::Move};
+        move.before = move.last = before;
+        move.target = target;
+        inFlight_.push_back(move);
         return TRUE;
     }
 
@@ -173,15 +204,22 @@ public:
         const Rect m = x.PrimaryMonitor();
         const Rect screen = x.ScreenRect();
         int left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
-        for (xcb_window_t w : x.ClientList()) {
-            if (!OnCurrentDesktop(w)) continue;
+        // Every client's three properties asked at once.
+        const std::vector<xcb_window_t> clients = x.ClientList();
+        const auto desktops = x.Property32Of(clients, x.Ewmh()->_NET_WM_DESKTOP, 1);
+        const auto partials = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT_PARTIAL, 12);
+        const auto wholes = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT, 4);
+        for (size_t i = 0; i < clients.size(); i++) {
+            WindowFacts f;
+            if (!desktops[i].empty()) f.desktop = desktops[i][0];
+            if (!OnCurrentDesktop(f)) continue;
             // left, right, top, bottom widths; then the start and end of each
             // along its edge (whole edges for the older property).
             std::vector<std::uint32_t> s;
-            if (auto partial = x.Property32(w, x.Ewmh()->_NET_WM_STRUT_PARTIAL, 12); partial && partial->size() >= 12)
-                s = *partial;
-            else if (auto whole = x.Property32(w, x.Ewmh()->_NET_WM_STRUT, 4); whole && whole->size() >= 4)
-                s = {(*whole)[0], (*whole)[1], (*whole)[2], (*whole)[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
+            if (partials[i].size() >= 12)
+                s = partials[i];
+            else if (const auto& whole = wholes[i]; whole.size() >= 4)
+                s = {whole[0], whole[1], whole[2], whole[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
             else
                 continue;
             auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
@@ -234,7 +272,8 @@ public:
     BOOL SetForegroundWindow(HWND hWnd) override {
         Connection& x = Connection::Get();
         const xcb_window_t w = ToWindow(hWnd);
-        if (!x.StateOf(w).exists) return FALSE;
+        if (!Facts(w).state.exists) return FALSE;
+        if (!MaySend(w)) return FALSE;
         x.SendToRoot(w, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
         return TRUE;
     }
@@ -242,155 +281,262 @@ public:
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override {
         Connection& x = Connection::Get();
         const xcb_window_t w = ToWindow(hWnd);
-        const ClientState s = x.StateOf(w);
+        const ClientState s = Facts(w).state;
         if (!s.exists) return FALSE;
         const bool wasVisible = s.mapped || s.wmState == kIconicState;
         if (nCmdShow == SW_HIDE) {
-            if (wasVisible) Withdraw(w);
-        } else if (nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL) {
+            if (wasVisible && MaySend(w)) Withdraw(w);
+        } else if ((nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL) && MaySend(w)) {
             xcb_map_window(x.Conn(), w);
             xcb_flush(x.Conn());
         }
         return wasVisible ? TRUE : FALSE;
     }
 
-private:
-    bool OnCurrentDesktop(xcb_window_t w) {
+    void EndCommand() override {
+        // Nothing is read after the command: the next one reads afresh.
+        Confirm(false);
         Connection& x = Connection::Get();
-        const auto desktop = x.Property32(w, x.Ewmh()->_NET_WM_DESKTOP, 1);
-        if (!desktop || desktop->empty() || (*desktop)[0] == kAllDesktops) return true;
-        const auto current = x.CurrentDesktop();
-        return !current || *current == (*desktop)[0];
+        if (unsent_ > 0)
+            notes_.push_back(std::to_string(unsent_) + (unsent_ == 1 ? " request" : " requests") +
+                             " not sent, as the command had waited its whole bound");
+        for (const std::string& note : notes_) std::fprintf(stderr, "quorvel: %s\n", note.c_str());
+        if (!notes_.empty()) std::fflush(stderr);
+        notes_.clear();
+        unsent_ = 0;
+        facts_.clear();
+        currentDesktop_.reset();
+        x.NewCommand();
     }
 
-    LONG ExStyle(xcb_window_t w) {
-        Connection& x = Connection::Get();
-        xcb_ewmh_connection_t* e = x.Ewmh();
-        xcb_connection_t* c = x.Conn();
-        if (!x.Connected()) return 0;
-        auto typeCookie = xcb_get_property(c, 0, w, e->_NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, 32);
-        auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, w);
-        auto ownerCookie = xcb_icccm_get_wm_transient_for(c, w);
-        const ClientState s = x.StateOf(w);
-        xcb_get_property_reply_t* type = xcb_get_property_reply(c, typeCookie, nullptr);
-        xcb_size_hints_t hints{};
-        const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, nullptr) != 0;
-        xcb_window_t owner = XCB_WINDOW_NONE;
-        if (!xcb_icccm_get_wm_transient_for_reply(c, ownerCookie, &owner, nullptr)) owner = XCB_WINDOW_NONE;
-        if (!s.exists) {
-            std::free(type);
-            return 0;
+private:
+    // The facts of a window, confirming first what is in flight for it.
+    const WindowFacts& Facts(xcb_window_t w) {
+        if (std::any_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& p) { return p.window == w; }))
+            Confirm();
+        auto known = facts_.find(w);
+        if (known != facts_.end()) return known->second;
+        if (w == XCB_WINDOW_NONE || !Connection::Get().Connected()) return none_;
+        return facts_[w] = Connection::Get().ReadFacts({w})[0];
+    }
+
+    void ReadAhead(const std::vector<xcb_window_t>& windows) {
+        facts_.clear();
+        currentDesktop_.reset();
+        const std::vector<WindowFacts> read = Connection::Get().ReadFacts(windows);
+        for (size_t i = 0; i < windows.size(); i++) facts_[windows[i]] = read[i];
+    }
+
+    // Whether a request about `w` may go out: not once the command has spent
+    // its bound (the command is over then). The facts known of the window
+    // are dropped, as the request changes them.
+    bool MaySend(xcb_window_t w) {
+        if (Connection::Get().BoundSpent()) {
+            unsent_++;
+            return false;
         }
+        facts_.erase(w);
+        return true;
+    }
+
+    void Send(xcb_window_t w, Awaits what, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1 = 0,
+              std::uint32_t d2 = 0, std::uint32_t d3 = 0) {
+        Connection::Get().SendToRoot(w, type, d0, d1, d2, d3);
+        inFlight_.push_back(InFlight{w, what});
+    }
+
+    bool RectOf(const WindowFacts& f, RECT* r) {
+        if (!f.state.exists || !f.client) return false;
+        const Rect origin = Connection::Get().PrimaryMonitor();
+        const Rect& c = *f.client;
+        const int left = static_cast<int>(f.extents[0]), right = static_cast<int>(f.extents[1]);
+        const int top = static_cast<int>(f.extents[2]), bottom = static_cast<int>(f.extents[3]);
+        *r = RECT{c.x - left - origin.x, c.y - top - origin.y, c.x + c.width + right - origin.x,
+                  c.y + c.height + bottom - origin.y};
+        return true;
+    }
+
+    // Whether what a request waits for is seen. The window manager's answer
+    // to the question asked after it confirms a move; a state change needs the
+    // answer and the state itself. A window manager that does not answer:
+    // a move is done when the window has the rectangle asked for, or has
+    // moved and then stayed put (a client may round its size, a window
+    // manager may keep it on screen); a state when it has held for a few
+    // polls.
+    bool Holds(InFlight& p, const WindowFacts& f, bool answered) {
+        const ClientState& s = f.state;
+        if (!s.exists) return true;
+        if (p.what == Awaits::Move) {
+            if (answered) return true;
+            RECT now{};
+            if (!RectOf(f, &now)) return true;
+            if (SameRect(now, p.target)) return true;
+            if (!SameRect(now, p.before)) p.moved = true;
+            p.still = SameRect(now, p.last) ? p.still + 1 : 0;
+            p.last = now;
+            return p.moved && p.still >= kSettledPolls;
+        }
+        bool seen = false;
+        switch (p.what) {
+            case Awaits::Iconic: seen = s.wmState == kIconicState; break;
+            case Awaits::Shown: seen = s.wmState == kNormalState && !s.hidden && s.mapped; break;
+            case Awaits::Unmaximized: seen = !s.maximizedVert && !s.maximizedHorz; break;
+            case Awaits::Maximized: seen = s.maximizedVert && s.maximizedHorz; break;
+            case Awaits::Gone: seen = s.wmState == kWithdrawnState; break;
+            case Awaits::Move: break;
+        }
+        p.still = seen ? p.still + 1 : 0;
+        return seen && (answered || p.still >= kSettledPolls);
+    }
+
+    // One question after everything in flight, and every window concerned
+    // read together on each poll, until all is seen or the command's bound
+    // is spent. What was not seen by then is named in the log.
+    void Confirm(bool readAfter = true) {
+        if (inFlight_.empty()) return;
+        Connection& x = Connection::Get();
+        std::vector<xcb_window_t> windows;
+        for (const InFlight& p : inFlight_)
+            if (std::find(windows.begin(), windows.end(), p.window) == windows.end()) windows.push_back(p.window);
+        x.SendQuestion();
+        const long long asked = NowMs();
+        bool answered = false;
+        int polls = 0;
+        std::vector<WindowFacts> now;
+        x.WaitFor([&] {
+            // Until the window manager answers, the answer alone is polled;
+            // the windows every few polls, for one that never answers.
+            // Reading them all on every poll would keep the server from it.
+            const bool look = NowMs() - asked >= kFirstLookMs && polls++ % kPollsPerLook == 0;
+            if (!answered && !look) {
+                std::optional<std::vector<std::uint32_t>> answer;
+                x.ReadFacts({}, &answer);
+                answered = answer.has_value();
+                if (!answered) return false;
+            }
+            // The state alone is read while only states are awaited, or once
+            // the window manager has answered for the moves.
+            const bool stateOnly =
+                answered || std::none_of(inFlight_.begin(), inFlight_.end(),
+                                         [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
+            std::optional<std::vector<std::uint32_t>> answer;
+            now = x.ReadFacts(windows, &answer, stateOnly);
+            answered = answered || answer.has_value();
+            bool all = true;
+            for (InFlight& p : inFlight_) {
+                if (p.done) continue;
+                const size_t i = static_cast<size_t>(std::find(windows.begin(), windows.end(), p.window) - windows.begin());
+                p.done = Holds(p, now[i], answered);
+                all = all && p.done;
+            }
+            return all;
+        });
+        if (answered) x.QuestionAnswered();
+        std::string unconfirmed;
+        for (const InFlight& p : inFlight_)
+            if (!p.done) unconfirmed += " " + Name(p.window) + " (" + Word(p.what) + ")";
+        if (!unconfirmed.empty())
+            notes_.push_back("the window manager did not carry out these requests within " +
+                             std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
+        // What the command reads next of these windows, read once, all together.
+        if (readAfter) {
+            now = x.ReadFacts(windows);
+            for (size_t i = 0; i < windows.size() && i < now.size(); i++) facts_[windows[i]] = now[i];
+        }
+        inFlight_.clear();
+    }
+
+    static std::string Name(xcb_window_t w) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(w));
+        return std::string(id) + " \"" + WindowTitle(ToHandle(w)) + "\"";
+    }
+
+    bool OnCurrentDesktop(const WindowFacts& f) {
+        if (!f.desktop || *f.desktop == kAllDesktops) return true;
+        if (!currentDesktop_) currentDesktop_ = Connection::Get().CurrentDesktop();
+        return !*currentDesktop_ || **currentDesktop_ == *f.desktop;
+    }
+
+    LONG ExStyle(const WindowFacts& f) {
+        xcb_ewmh_connection_t* e = Connection::Get().Ewmh();
+        if (!f.state.exists) return 0;
         // Off the taskbar is a tool window's mark, except for a window owned
         // by another (transient for it): Windows keeps an owned window off
         // the taskbar without making it a tool window, and X11 programs ask
         // for the same by skipping the taskbar.
-        const bool owned = owner != XCB_WINDOW_NONE && owner != w && owner != x.Root();
-        bool tool = s.skipTaskbar && !owned;
-        if (type && type->format == 32) {
-            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type));
-            const int n = xcb_get_property_value_length(type) / 4;
-            const xcb_atom_t toolTypes[] = {
-                e->_NET_WM_WINDOW_TYPE_DOCK,         e->_NET_WM_WINDOW_TYPE_DESKTOP,
-                e->_NET_WM_WINDOW_TYPE_TOOLBAR,      e->_NET_WM_WINDOW_TYPE_MENU,
-                e->_NET_WM_WINDOW_TYPE_UTILITY,      e->_NET_WM_WINDOW_TYPE_SPLASH,
-                e->_NET_WM_WINDOW_TYPE_NOTIFICATION, e->_NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
-                e->_NET_WM_WINDOW_TYPE_POPUP_MENU,   e->_NET_WM_WINDOW_TYPE_TOOLTIP,
-                e->_NET_WM_WINDOW_TYPE_COMBO,        e->_NET_WM_WINDOW_TYPE_DND};
-            const xcb_atom_t appTypes[] = {e->_NET_WM_WINDOW_TYPE_NORMAL, e->_NET_WM_WINDOW_TYPE_DIALOG};
-            // The list is in order of preference: the first type we know decides.
-            for (int i = 0; i < n; i++) {
-                if (std::find(std::begin(toolTypes), std::end(toolTypes), atoms[i]) != std::end(toolTypes)) {
-                    tool = true;
-                    break;
-                }
-                if (std::find(std::begin(appTypes), std::end(appTypes), atoms[i]) != std::end(appTypes)) break;
+        bool tool = f.state.skipTaskbar && !f.owned;
+        const xcb_atom_t toolTypes[] = {
+            e->_NET_WM_WINDOW_TYPE_DOCK,         e->_NET_WM_WINDOW_TYPE_DESKTOP,
+            e->_NET_WM_WINDOW_TYPE_TOOLBAR,      e->_NET_WM_WINDOW_TYPE_MENU,
+            e->_NET_WM_WINDOW_TYPE_UTILITY,      e->_NET_WM_WINDOW_TYPE_SPLASH,
+            e->_NET_WM_WINDOW_TYPE_NOTIFICATION, e->_NET_WM_WINDOW_TYPE_DROPDOWN_MENU,
+            e->_NET_WM_WINDOW_TYPE_POPUP_MENU,   e->_NET_WM_WINDOW_TYPE_TOOLTIP,
+            e->_NET_WM_WINDOW_TYPE_COMBO,        e->_NET_WM_WINDOW_TYPE_DND};
+        const xcb_atom_t appTypes[] = {e->_NET_WM_WINDOW_TYPE_NORMAL, e->_NET_WM_WINDOW_TYPE_DIALOG};
+        // The list is in order of preference: the first type we know decides.
+        for (xcb_atom_t type : f.types) {
+            if (std::find(std::begin(toolTypes), std::end(toolTypes), type) != std::end(toolTypes)) {
+                tool = true;
+                break;
             }
+            if (std::find(std::begin(appTypes), std::end(appTypes), type) != std::end(appTypes)) break;
         }
-        std::free(type);
         LONG ex = tool ? WS_EX_TOOLWINDOW : WS_EX_APPWINDOW;
-        const bool hasMin = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE);
-        const bool hasMax = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE);
-        if (hasMin && hasMax && hints.min_width == hints.max_width && hints.min_height == hints.max_height)
-            ex |= WS_EX_CONTROLPARENT;
+        if (f.fixedSize) ex |= WS_EX_CONTROLPARENT;
         return ex;
     }
 
     void Minimize(xcb_window_t w) {
-        Connection& x = Connection::Get();
-        const ClientState s = x.StateOf(w);
-        if (!s.exists || s.wmState == kIconicState) return;
-        x.SendToRoot(w, x.WM_CHANGE_STATE, kIconicState);
-        x.AskWindowManager();
-        x.WaitFor([&] { const ClientState now = x.StateOf(w); return !now.exists || now.wmState == kIconicState; },
-                  kApplyBoundMs);
+        const ClientState s = Facts(w).state;
+        if (!s.exists || s.wmState == kIconicState || !MaySend(w)) return;
+        Send(w, Awaits::Iconic, Connection::Get().WM_CHANGE_STATE, kIconicState);
     }
 
     void Maximize(xcb_window_t w) {
         Connection& x = Connection::Get();
-        const ClientState s = x.StateOf(w);
-        if (!s.exists) return;
+        const ClientState s = Facts(w).state;
+        if (!s.exists || !MaySend(w)) return;
         if (s.wmState == kIconicState || s.hidden) Activate(w);
-        x.SendToRoot(w, x.Ewmh()->_NET_WM_STATE, kNetWmStateAdd, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                     x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
-        x.AskWindowManager();
-        x.WaitFor(
-            [&] {
-                const ClientState now = x.StateOf(w);
-                return !now.exists || (now.maximizedVert && now.maximizedHorz);
-            },
-            kApplyBoundMs);
+        Send(w, Awaits::Maximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateAdd, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
+             x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     }
 
     // A minimized window comes back as it was (maximized if it was); a
-    // maximized one loses both maximized states. Each state change is
-    // confirmed twice: the window manager has finished the request (it
-    // changes the state before the geometry) and the state is the new one.
+    // maximized one loses both maximized states.
     void Restore(xcb_window_t w) {
         Connection& x = Connection::Get();
-        const ClientState s = x.StateOf(w);
+        const ClientState s = Facts(w).state;
         if (!s.exists) return;
         if (s.wmState == kIconicState || s.hidden) {
-            Activate(w);
+            if (MaySend(w)) Activate(w);
             return;
         }
         if (!s.maximizedVert && !s.maximizedHorz) return;
-        x.SendToRoot(w, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT,
-                     x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
-        x.AskWindowManager();
-        x.WaitFor(
-            [&] {
-                const ClientState now = x.StateOf(w);
-                return !now.exists || (!now.maximizedVert && !now.maximizedHorz);
-            },
-            kApplyBoundMs);
+        if (!MaySend(w)) return;
+        Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
+             x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     }
 
     // Confirmed by the window's state and map state, not by the active
-    // window: some clients refuse the focus.
+    // window: some clients refuse the focus. Where the window manager does
+    // not take _NET_ACTIVE_WINDOW, mapping the window is ICCCM's way back
+    // from the iconic state.
     void Activate(xcb_window_t w) {
         Connection& x = Connection::Get();
-        x.SendToRoot(w, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
-        x.AskWindowManager();
-        x.WaitFor(
-            [&] {
-                const ClientState now = x.StateOf(w);
-                return !now.exists || (now.wmState == kNormalState && !now.hidden && now.mapped);
-            },
-            kApplyBoundMs);
+        if (x.Supports(x.Ewmh()->_NET_ACTIVE_WINDOW)) {
+            Send(w, Awaits::Shown, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+            return;
+        }
+        xcb_map_window(x.Conn(), w);
+        xcb_flush(x.Conn());
+        inFlight_.push_back(InFlight{w, Awaits::Shown});
     }
 
+    // Gone, or withdrawn (a client may keep its window for later).
     void Close(xcb_window_t w) {
-        Connection& x = Connection::Get();
-        if (!x.StateOf(w).exists) return;
-        x.SendToRoot(w, x.Ewmh()->_NET_CLOSE_WINDOW, XCB_CURRENT_TIME, kSourcePager);
-        // Gone, or withdrawn (a client may keep its window for later).
-        x.WaitFor(
-            [&] {
-                const ClientState now = x.StateOf(w);
-                return !now.exists || now.wmState == kWithdrawnState;
-            },
-            kCloseBoundMs);
+        if (!Facts(w).state.exists || !MaySend(w)) return;
+        Send(w, Awaits::Gone, Connection::Get().Ewmh()->_NET_CLOSE_WINDOW, XCB_CURRENT_TIME, kSourcePager);
     }
 
     // ICCCM withdrawal: unmap, and tell the window manager with a synthetic
@@ -419,8 +565,9 @@ private:
         if (const auto extents = x.AskWindowManager()) top = static_cast<int>((*extents)[2]);
         if (top <= 0) {
             for (xcb_window_t w : x.StackingOrder()) {
-                if (ExStyle(w) & WS_EX_TOOLWINDOW) continue;
-                top = static_cast<int>(x.FrameExtents(w)[2]);
+                const WindowFacts& f = Facts(w);
+                if (ExStyle(f) & WS_EX_TOOLWINDOW) continue;
+                top = static_cast<int>(f.extents[2]);
                 if (top > 0) break;
             }
         }
@@ -430,6 +577,12 @@ private:
 
     std::vector<xcb_window_t> stacking_;
     int caption_ = 0;
+    std::vector<InFlight> inFlight_;
+    std::unordered_map<xcb_window_t, WindowFacts> facts_;
+    const WindowFacts none_{};
+    std::optional<std::optional<std::uint32_t>> currentDesktop_;
+    std::vector<std::string> notes_;  // for the log at the command's end
+    int unsent_ = 0;
 };
 
 }  // namespace

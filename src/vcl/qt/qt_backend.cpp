@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/desktop.h"
+
 namespace vcl {
 
 Backend& CurrentBackend() { return qt::BackendQt(); }
@@ -110,6 +112,12 @@ QApplication& QtBackend::Qt() {
     app_->installEventFilter(keys_.get());
     QObject::connect(app_, &QApplication::focusChanged, caller_.get(),
                      [this](QWidget*, QWidget* now) { Guarded([&] { FocusMoved(now); }); });
+    // Whenever the loop goes back to waiting, the command that ran has ended:
+    // the desktop services confirm what they still have in flight, so no
+    // window is left half arranged while the program sits idle.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, caller_.get(),
+                         [this] { Guarded([] { qv::Desktop().EndCommand(); }); });
     std::deque<std::function<void()>> early;
     early.swap(early_);
     for (auto& call : early) PostCall(std::move(call));

@@ -24,6 +24,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "platform/x11/x11_connection.h"
 #include "vcl/qt/qt_backend.h"
 
 namespace vcl::qt {
@@ -53,19 +54,6 @@ xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
     const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
-}
-
-// _NET_FRAME_EXTENTS of a window, when the window manager has set it.
-std::optional<Frame> FrameExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents) {
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::optional<Frame> frame;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        frame = Frame{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
-    }
-    std::free(reply);
-    return frame;
 }
 
 // The instance part of WM_CLASS is the form's class name, the class part the
@@ -170,7 +158,15 @@ int QtBackend::Scale(int designPixels) {
     return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
 }
 
+// The desktop services' primary monitor, so forms, menus and the windows the
+// services move share one origin (Qt's own idea of the primary screen can
+// differ from RandR's primary monitor, and lags behind its changes).
 QPoint QtBackend::ScreenOrigin() {
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (x.Connected()) {
+        const qv::x11::Rect m = x.PrimaryMonitor();
+        return QPoint(m.x, m.y);
+    }
     QScreen* screen = Qt().primaryScreen();
     return screen ? screen->geometry().topLeft() : QPoint(0, 0);
 }
@@ -231,35 +227,24 @@ void QtBackend::LearnFrames(const std::vector<const TForm*>& forms) {
         for (auto& [key, probe] : probes) frames_[key] = Frame{};
         return;
     }
-    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = InternAtom(c, "_NET_FRAME_EXTENTS");
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::vector<xcb_window_t> windows;
     for (auto& [key, probe] : probes) {
         SetFrameHints(probe->winId(), probe->windowFlags(), probe->minimumSize() != probe->maximumSize());
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = static_cast<xcb_window_t>(probe->winId());
-        event.type = request;
-        xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&event));
+        windows.push_back(static_cast<xcb_window_t>(probe->winId()));
     }
-    xcb_flush(c);
-    // The window manager answers within a few milliseconds; one that does
-    // not know the request never does.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (!probes.empty() && std::chrono::steady_clock::now() < deadline) {
-        for (auto it = probes.begin(); it != probes.end();) {
-            if (auto got = FrameExtents(c, static_cast<xcb_window_t>(it->second->winId()), extents)) {
-                frames_[it->first] = *got;
-                it = probes.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (!probes.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The windows and their hints reach the server before the question,
+    // which goes by the services' connection: one frame question, one bound,
+    // for the services and the forms. A window manager that does not know
+    // the request never answers: no frame then.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto answers = qv::x11::Connection::Get().AskFrames(windows);
+    size_t i = 0;
+    for (auto& [key, probe] : probes) {
+        const auto& v = answers[i++];
+        frames_[key] = v ? Frame{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
+                                 static_cast<int>((*v)[3])}
+                         : Frame{};
     }
-    for (auto& [key, probe] : probes) frames_[key] = Frame{};
 }
 
 Frame QtBackend::FrameFor(const TForm& form) {
@@ -525,6 +510,15 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         fw->widget->show();
     } else {
         fw->widget->hide();
+        // On Windows a hidden window has left the desktop when the call
+        // returns; here the window manager withdraws it a moment later. A
+        // command run next (the close dialog's rule) must not find the
+        // dialog among its targets: the unmap is made to reach the server,
+        // then the window manager is waited for.
+        if (xcb_connection_t* c = XConnection()) {
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            qv::x11::Connection::Get().Settle();
+        }
     }
 }
 
