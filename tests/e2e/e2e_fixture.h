@@ -186,10 +186,14 @@ protected:
     }
 
     // Waits until the windows, in the given order, have these rectangles, and
-    // checks them again once Quorvel has certainly finished. Wine sometimes
-    // raises a window of its own accord a moment after a menu closes (the
-    // activation follows the X input focus); that changes the stack, not what
-    // Quorvel saw, so the stack as found afterwards is accepted as well.
+    // checks them again once Quorvel has certainly finished. When a menu or a
+    // dialog of Quorvel's closes, Wine activates another window, and a window
+    // of another thread is raised when that thread gets to it: before Quorvel
+    // reads the stack or after, and again a moment later. So the stack as
+    // found afterwards is accepted as well, and, where neither matches, the
+    // same places filled by the same windows in another order (the order
+    // itself is checked where the stack holds still: the unit tests and the
+    // native edition's cases).
     void ExpectArranged(const std::vector<HWND>& order, const std::vector<RECT>& expected) {
         auto placed = [&](const std::vector<HWND>& windows) {
             if (windows.size() != expected.size()) return false;
@@ -197,7 +201,17 @@ protected:
                 if (!RectIs(windows[i], expected[i])) return false;
             return true;
         };
-        auto arranged = [&] { return placed(order) || placed(TargetWindows(true)); };
+        auto filled = [&] {
+            std::vector<bool> taken(expected.size(), false);
+            for (HWND h : order) {
+                size_t i = 0;
+                while (i < expected.size() && (taken[i] || !RectIs(h, expected[i]))) i++;
+                if (i == expected.size()) return false;
+                taken[i] = true;
+            }
+            return order.size() == expected.size() && SameSet(TargetWindows(true), order);
+        };
+        auto arranged = [&] { return placed(order) || placed(TargetWindows(true)) || filled(); };
         EXPECT_TRUE(WaitUntil(arranged));
         ASSERT_TRUE(Q().Sync());
         if (arranged()) return;
