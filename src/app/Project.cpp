@@ -30,17 +30,20 @@ int QuorvelMain() {
     if (!Application) own = std::make_unique<TApplication>();
     try {
         Application->Initialize();
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
-        Application->CreateForm(Form3);
-        Application->CreateForm(Form5);
-        Application->CreateForm(Form7);
+        // Listening before the icon appears: a later copy started as soon as
+        // the icon shows (a script, a key binding) finds someone to ask. What
+        // it asks waits for the loop, by which time the forms are all made.
         qv::Kernel().ListenForLaterCopies("Quorvel", [] {
             RunGuarded([] {
                 if (Form1) Form1->ShowRunning();
             });
         });
         qv::Kernel().ListenForRequests("Quorvel", verbs::Run);
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+        Application->CreateForm(Form3);
+        Application->CreateForm(Form5);
+        Application->CreateForm(Form7);
         qv::Desktop().ShowWindow(Application->Handle, qv::SW_HIDE);
         Application->ShowMainForm = false;
         Application->Run();

@@ -167,6 +167,18 @@ TEST_F(StartupTest, ASecondCopyCallsTheRunningOneBeforeItEnds) {
     EXPECT_TRUE(desk.ZOrder().empty());
 }
 
+// A script or a key binding may run a verb the moment the icon appears: by
+// then the running copy already listens for later copies and their verbs.
+TEST_F(StartupTest, TheCopyListensBeforeItsIconAppears) {
+    bool listeningWhenIconAdded = false;
+    shell.OnCall([&](const SimShell::Call& call) {
+        if (call.message == NIM_ADD) listeningWhenIconAdded = kernel.Listening("Quorvel");
+    });
+    headless().WhenIdle([&] { ChooseExit(); });
+    EXPECT_EQ(QuorvelMain(), 0);
+    EXPECT_TRUE(listeningWhenIconAdded);
+}
+
 // The running copy answers a later start with a balloon on its icon, and the
 // dialog that takes input comes forward, restored if it was minimized.
 TEST_F(StartupTest, ALaterStartBringsABalloonAndTheOpenDialogForward) {
