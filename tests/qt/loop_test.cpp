@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -40,12 +41,14 @@ protected:
         main_ = MakeForm<RecordingForm>();
     }
 
-    // Runs `action` once the menu that TrackPopupMenu is about to open is up.
-    static void WhenMenuOpens(std::function<void(QMenu*)> action) {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
+    // Runs `action` once the menu that TrackPopupMenu is about to open is up
+    // (and `after` holds). A menu that never comes leaves nothing waiting
+    // beyond the test.
+    void WhenMenuOpens(std::function<void(QMenu*)> action, std::function<bool()> after = {}) {
+        auto* poll = new QTimer(&waiting_);
+        QObject::connect(poll, &QTimer::timeout, [poll, action, after] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) return;
+            if (!menu || !menu->isVisible() || (after && !after())) return;
             poll->stop();
             poll->deleteLater();
             action(menu);
@@ -66,6 +69,7 @@ protected:
     }
 
     RecordingForm* main_ = nullptr;
+    QObject waiting_;
 };
 
 TEST_F(LoopTest, PostedCallsRunInOrderFromTheLoop) {
@@ -133,6 +137,55 @@ TEST_F(LoopTest, PopupMenuReturnsTheItemOfTheAccessKey) {
         EXPECT_EQ(Backend().TrackPopupMenu(*menu, 200, 150, nullptr), c.expected) << c.text.toStdString();
         // Its top-left corner where it was asked for.
         EXPECT_EQ(shownAt, Backend().ScreenOrigin() + QPoint(200, 150));
+    }
+}
+
+// A dialog hidden just before the menu opened: the window manager moves the
+// focus for it once the menu is up, to none of the program's windows, and Qt
+// closes its pop-ups when the application loses the focus. The click on the
+// tray icon is not lost: the menu is up again where it was, answers its
+// access keys, and Esc or a click elsewhere still close it.
+TEST_F(LoopTest, PopupMenuStaysAcrossAFocusChangeTheUserDidNotMake) {
+    auto* menu = new TPopupMenu(main_);
+    auto* tidy = new TMenuItem(main_);
+    tidy->Caption = "ウインドウを整頓する(&A)";
+    menu->Items()->Add(tidy);
+    auto* dialog = MakeForm<TestDialog>();
+    auto clickElsewhere = [](QMenu* open) {
+        const QPointF outside(-20, -20);
+        QMouseEvent press(QEvent::MouseButtonPress, outside, open->mapToGlobal(outside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(open, &press);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QMenu*)> answer;
+        TMenuItem* expected;
+    };
+    for (const Case& c : {Case{"access key", [](QMenu* m) { PressKey(m, Qt::Key_A, Qt::NoModifier, "a"); }, tidy},
+                          Case{"Esc", [](QMenu* m) { PressKey(m, Qt::Key_Escape); }, nullptr},
+                          Case{"click elsewhere", clickElsewhere, nullptr}}) {
+        dialog->Show();
+        QWidget* shown = WindowOf(*dialog);
+        shown->activateWindow();
+        ASSERT_TRUE(RunUntil([&] { return QGuiApplication::focusWindow() == shown->windowHandle(); }));
+        bool focusLost = false;
+        QObject watching;
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &watching,
+                         [&](Qt::ApplicationState state) { focusLost |= state != Qt::ApplicationActive; });
+        QPoint shownAt;
+        WhenMenuOpens([&](QMenu* open) {
+            dialog->Hide();
+            // Should the focus stay, the menu is closed so as to end.
+            if (!RunUntil([&] { return focusLost; })) return (void)open->close();
+            WhenMenuOpens([&](QMenu* again) {
+                shownAt = again->pos();
+                c.answer(again);
+            });
+        });
+        EXPECT_EQ(Backend().TrackPopupMenu(*menu, 200, 150, nullptr), c.expected) << c.name;
+        EXPECT_TRUE(focusLost) << c.name << ": the window manager did not move the focus";
+        EXPECT_EQ(shownAt, Backend().ScreenOrigin() + QPoint(200, 150)) << c.name;
     }
 }
 

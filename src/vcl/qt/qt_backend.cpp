@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,47 @@ protected:
 
 private:
     QtBackend& backend_;
+};
+
+// What reaches the application while a pop-up menu is open: whether the
+// user's keys or buttons reached it, and whether the application lost the
+// input focus. Qt closes every pop-up when the application is deactivated
+// (QApplication::notify on ApplicationDeactivate), and a window manager can
+// move the focus late, for a dialog hidden just before the menu opened.
+class MenuWatch final : public QObject {
+public:
+    explicit MenuWatch(QMenu& menu) : menu_(menu) { qApp->installEventFilter(this); }
+    ~MenuWatch() override { qApp->removeEventFilter(this); }
+
+    bool userInput = false;
+    bool deactivated = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            // Presses only: the release of the click on the tray icon that
+            // opened the menu can come after it opened.
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (Concerns(watched)) userInput = true;
+                break;
+            case QEvent::ApplicationDeactivate: deactivated = true; break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    // The menu grabs the keyboard and the mouse: a key or a click anywhere
+    // comes to the menu or its window.
+    bool Concerns(QObject* watched) const {
+        if (watched == &menu_ || watched == menu_.windowHandle()) return true;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && menu_.isAncestorOf(widget);
+    }
+
+    QMenu& menu_;
 };
 
 // Arguments for the Qt application object: it keeps references to them for
@@ -317,8 +359,19 @@ TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
         action->setData(static_cast<int>(commands.size()));
         commands.push_back(item);
     }
-    QAction* chosen = popup.exec(QPoint(x, y) + ScreenOrigin());
-    RethrowDeferred();
+    const QPoint at = QPoint(x, y) + ScreenOrigin();
+    QAction* chosen = nullptr;
+    for (int showing = 0; showing < 2; showing++) {
+        MenuWatch watch(popup);
+        chosen = popup.exec(at);
+        RethrowDeferred();
+        // Closed because the application lost the focus, with nothing of
+        // the user's reaching the menu: the click that opened it is not to be
+        // lost to the window manager's late focus change, so the menu opens
+        // again where it was, once. Esc, a click elsewhere or an item close
+        // it for good, and so does the program's exit.
+        if (chosen || !watch.deactivated || watch.userInput || quitPending_) break;
+    }
     if (!chosen) return nullptr;
     const int index = chosen->data().toInt();
     return index >= 0 && index < static_cast<int>(commands.size()) ? commands[static_cast<size_t>(index)] : nullptr;
