@@ -91,38 +91,34 @@ Window QuorvelSession::OpenMenu(Button button) {
     // click, which opens nothing (as on Windows): a person's next click on
     // the icon comes later than that.
     static auto lastClick = std::chrono::steady_clock::time_point{};
-    // Now and then, on a loaded machine, a press that reached the icon's
-    // window (the icon under the pointer, no grab) opens no menu. Where it
-    // goes missing inside quorvel is not known yet; each miss is reported
-    // with what the server saw, and a person would click again.
-    for (int attempt = 1; attempt <= 3; attempt++) {
-        // The press means something once the pointer rests on the icon as
-        // the server sees it: the icon docked, mapped and laid out.
-        const Window icon = RestPointerOnIcon(pid_);
-        if (!icon) {
-            std::fprintf(stderr, "e2e: the pointer does not rest on quorvel's icon\n");
-            return 0;
-        }
-        const Point at = Pointer();
-        std::this_thread::sleep_until(lastClick + kDoubleClickTime);
-        lastClick = std::chrono::steady_clock::now();
-        if (!Click(static_cast<int>(button))) return 0;
-        // The largest, should a tooltip of the icon show up beside it.
-        Window menu = 0;
-        WaitUntil([&] {
-            int largest = 0;
-            for (Window w : PopupMenus(pid_)) {
-                const Rect r = AbsoluteRect(w);
-                if (r.Width() * r.Height() > largest) menu = w, largest = r.Width() * r.Height();
-            }
-            return menu != 0;
-        }, 3000);
-        if (menu) return menu;
-        std::fprintf(stderr, "e2e: no menu after click %d on the icon at %d,%d (pointer %s, window under it %s)\n",
-                     attempt, at.x, at.y, PointerGrabbed() ? "grabbed by a client" : "free",
-                     WindowUnderPointer() == icon ? "the icon" : "another");
+    // The press means something once the pointer rests on the icon as the
+    // server sees it: the icon docked, mapped and laid out by the tray host.
+    // It is made once: a press that opens no menu is a fault, reported with
+    // what the server saw.
+    const Window icon = RestPointerOnIcon(pid_);
+    if (!icon) {
+        std::fprintf(stderr, "e2e: the pointer does not rest on quorvel's icon\n");
+        return 0;
     }
-    return 0;
+    const Point at = Pointer();
+    std::this_thread::sleep_until(lastClick + kDoubleClickTime);
+    lastClick = std::chrono::steady_clock::now();
+    if (!Click(static_cast<int>(button))) return 0;
+    // The largest, should a tooltip of the icon show up beside it.
+    Window menu = 0;
+    WaitUntil([&] {
+        int largest = 0;
+        for (Window w : PopupMenus(pid_)) {
+            const Rect r = AbsoluteRect(w);
+            if (r.Width() * r.Height() > largest) menu = w, largest = r.Width() * r.Height();
+        }
+        return menu != 0;
+    });
+    if (!menu)
+        std::fprintf(stderr, "e2e: no menu after a click on the icon at %d,%d (pointer %s, window under it %s)\n",
+                     at.x, at.y, PointerGrabbed() ? "grabbed by a client" : "free",
+                     WindowUnderPointer() == icon ? "the icon" : "another");
+    return menu;
 }
 
 bool QuorvelSession::PressAccessKey(Window menu, const std::string& key) {
