@@ -248,7 +248,10 @@ std::vector<HWND> ForeignWindows::Open(const std::vector<std::wstring>& specs) {
     }
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) return {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+        std::fprintf(stderr, "e2e: the window owner did not start (error %lu)\n", GetLastError());
+        return {};
+    }
     std::vector<HWND> found(titles.size());
     const bool all = WaitUntil([&] {
         for (size_t i = 0; i < titles.size(); i++) {
