@@ -535,7 +535,10 @@ TEST_F(DialogTest, AMinimizedDialogsItemRestoresItNearThePointer) {
         const RECT r = RectOf(d.Window());
         EXPECT_EQ(r.right, kRestX) << Describe(d.Window());
         EXPECT_EQ(r.bottom, WorkArea().bottom) << Describe(d.Window());
-        EXPECT_EQ(TopTarget(), d.Window()) << "the dialog is not the top window";
+        // Brought forward by its activation, which Wine carries out when the
+        // dialog's thread gets to it.
+        EXPECT_TRUE(WaitUntil([&] { return TopTarget() == d.Window(); }))
+            << "the dialog is not the top window\n" << DescribeDesktop();
 
         PressKey(d.Window(), VK_ESCAPE);
         EXPECT_TRUE(d.WaitClosed());
