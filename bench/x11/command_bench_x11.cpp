@@ -248,16 +248,7 @@ private:
     }
     void Send(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1 = 0, std::uint32_t d2 = 0,
               std::uint32_t d3 = 0, std::uint32_t d4 = 0) {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = w;
-        e.type = type;
-        e.data.data32[0] = d0;
-        e.data.data32[1] = d1;
-        e.data.data32[2] = d2;
-        e.data.data32[3] = d3;
-        e.data.data32[4] = d4;
+        const xcb_client_message_event_t e = qv::x11::ClientMessage(w, type, {d0, d1, d2, d3, d4});
         xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&e));
         xcb_flush(c_);

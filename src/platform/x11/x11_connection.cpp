@@ -339,16 +339,7 @@ void Connection::SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, s
                             std::uint32_t d2, std::uint32_t d3, std::uint32_t d4) {
     if (!Connected()) return;
     DrainEvents();
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = type;
-    event.data.data32[0] = d0;
-    event.data.data32[1] = d1;
-    event.data.data32[2] = d2;
-    event.data.data32[3] = d3;
-    event.data.data32[4] = d4;
+    const xcb_client_message_event_t event = ClientMessage(w, type, {d0, d1, d2, d3, d4});
     xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c_);

@@ -33,6 +33,19 @@ inline xcb_window_t ToWindow(HWND h) {
     return static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(h));
 }
 
+// A 32-bit client message about `window`, as the services and a later copy
+// send them.
+inline xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type,
+                                                std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    return event;
+}
+
 struct Rect {
     int x = 0;
     int y = 0;

@@ -63,14 +63,7 @@ constexpr char kAnswerMessage[] = "_QUORVEL_ANSWER";
 // Sends a client message to a window's own client (no event mask).
 bool SendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
                        std::uint32_t d2) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = to;
-    event.type = type;
-    event.data.data32[0] = d0;
-    event.data.data32[1] = d1;
-    event.data.data32[2] = d2;
+    const xcb_client_message_event_t event = ClientMessage(to, type, {d0, d1, d2, 0, 0});
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_send_event_checked(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
     const bool sent = error == nullptr;
