@@ -387,13 +387,19 @@ TEST_F(DialogTest, EnvironmentDropsANegativeGapWithoutAWord) {
     EXPECT_EQ(Setting("OFFSET_Y"), "40");
 }
 
+// The environment dialog with the top-right corner checked and letters typed
+// for the left gap: its OK stores the corners, then fails on the letters.
+// False when the dialog or its edits are not there.
+bool LettersForTheLeftGap(Dialog& d, GapEdits& gaps) {
+    if (!d.Window()) return false;
+    gaps = GapEditsOf(d);
+    return gaps.left && d.SetCheck(L"右上", true) && d.Enter(gaps.left, L"abc");
+}
+
 TEST_F(DialogTest, EnvironmentLettersShowTheErrorAndKeepTheGaps) {
     Dialog d = Open(Button::Right, L'k', kEnvironment);
-    ASSERT_TRUE(d.Window());
-    GapEdits gaps = GapEditsOf(d);
-    ASSERT_TRUE(gaps.left);
-    ASSERT_TRUE(d.SetCheck(L"右上", true));
-    ASSERT_TRUE(d.Enter(gaps.left, L"abc"));
+    GapEdits gaps{};
+    ASSERT_TRUE(LettersForTheLeftGap(d, gaps));
     ASSERT_TRUE(d.Enter(gaps.top, L"20"));
     d.Press(VK_RETURN);
     EXPECT_EQ(DismissErrorBox(kError), L"正しい数値が入力されていません。\n正の整数を入力してください");
@@ -410,11 +416,8 @@ TEST_F(DialogTest, EnvironmentLettersShowTheErrorAndKeepTheGaps) {
 // the process with its dialog and the box.
 TEST_F(DialogTest, ExitWhileTheErrorBoxIsOpenEndsTheProgram) {
     Dialog d = Open(Button::Right, L'k', kEnvironment);
-    ASSERT_TRUE(d.Window());
-    GapEdits gaps = GapEditsOf(d);
-    ASSERT_TRUE(gaps.left);
-    ASSERT_TRUE(d.SetCheck(L"右上", true));
-    ASSERT_TRUE(d.Enter(gaps.left, L"abc"));
+    GapEdits gaps{};
+    ASSERT_TRUE(LettersForTheLeftGap(d, gaps));
     d.Press(VK_RETURN);
     ASSERT_TRUE(Q().WaitForWindow(kError)) << "no message box \"" << Narrow(kError) << "\"";
 
