@@ -129,6 +129,18 @@ void PrintTo(const VerbCase& c, std::ostream* os) { *os << c.verb; }
 
 class VerbLikeMenuTest : public VerbTest, public ::testing::WithParamInterface<VerbCase> {
 protected:
+    // Gives the command by the verb (which must end at once with code 0 and
+    // say nothing) or by the menu item.
+    void Command(const VerbCase& c, bool byVerb) {
+        if (!byVerb) {
+            EXPECT_TRUE(D().Choose(c.menu, c.key));
+            return;
+        }
+        const Ran ran = D().Run({c.verb});
+        EXPECT_EQ(ran.code, 0) << ran.err;
+        EXPECT_EQ(ran.err, "");
+    }
+
     // Opens the windows, runs the command by the menu or by the verb, waits
     // until the windows show the command's effect, and returns how they look.
     std::vector<Look> Apply(const VerbCase& c, bool byVerb) {
@@ -140,17 +152,11 @@ protected:
         const LayoutRect work = ToRECT(D().WorkArea());
         const int caption = D().CaptionHeight(windows.front());
 
-        if (byVerb) {
-            const Ran ran = D().Run({c.verb});
-            EXPECT_EQ(ran.code, 0) << ran.err;
-            EXPECT_EQ(ran.err, "");
-        } else {
-            EXPECT_TRUE(D().Choose(c.menu, c.key));
-            if (c.okAfter) {
-                const WindowId dialog = D().WaitForDialog(c.dialog);
-                EXPECT_TRUE(dialog && D().PressInDialog(dialog, true));
-                EXPECT_TRUE(D().WaitDialogGone(c.dialog));
-            }
+        Command(c, byVerb);
+        if (!byVerb && c.okAfter) {
+            const WindowId dialog = D().WaitForDialog(c.dialog);
+            EXPECT_TRUE(dialog && D().PressInDialog(dialog, true));
+            EXPECT_TRUE(D().WaitDialogGone(c.dialog));
         }
 
         bool done = false;
@@ -198,13 +204,7 @@ protected:
     // returns where it was shown; it is closed again with Esc.
     Box ShowDialog(const VerbCase& c, bool byVerb) {
         Box at;
-        if (byVerb) {
-            const Ran ran = D().Run({c.verb});
-            EXPECT_EQ(ran.code, 0) << ran.err;
-            EXPECT_EQ(ran.err, "");
-        } else {
-            EXPECT_TRUE(D().Choose(c.menu, c.key));
-        }
+        Command(c, byVerb);
         const WindowId dialog = D().WaitForDialog(c.dialog);
         EXPECT_TRUE(dialog) << c.dialog << " is not shown";
         if (!dialog) return at;
