@@ -139,14 +139,12 @@ protected:
     // The shown windows of `group` lie above every other shown window of
     // `all`, in the order they were opened, the last on top.
     static bool OnTop(const std::vector<HWND>& group, const std::vector<HWND>& all) {
-        auto shown = [](const std::vector<HWND>& windows, HWND h) {
-            return !IsIconic(h) && std::find(windows.begin(), windows.end(), h) != windows.end();
-        };
         std::vector<HWND> want, stacked;
         for (HWND h : group)
-            if (shown(group, h)) want.push_back(h);
+            if (!IsIconic(h)) want.push_back(h);
+        // TargetWindows(true) leaves the minimized ones out already.
         for (HWND h : TargetWindows(true))
-            if (shown(all, h)) stacked.push_back(h);
+            if (std::find(all.begin(), all.end(), h) != all.end()) stacked.push_back(h);
         return stacked.size() >= want.size() && std::equal(want.begin(), want.end(), stacked.end() - want.size());
     }
 
