@@ -209,10 +209,27 @@ protected:
             }
             return order.size() == expected.size() && SameSet(TargetWindows(true), order);
         };
-        auto arranged = [&] { return placed(order) || placed(TargetWindows(true)) || filled(); };
+        // Every change of the desktop seen while waiting, so that a failure
+        // shows what moved when, not only where things ended.
+        std::vector<std::string> seen;
+        const DWORD start = GetTickCount();
+        auto look = [&] {
+            std::string now;
+            for (HWND h : TopLevelWindows(0, [](HWND w) { return IsWindowVisible(w) != FALSE; }))
+                now += "    " + Describe(h) + "\n";
+            if (seen.empty() || seen.back().substr(seen.back().find('\n') + 1) != now)
+                seen.push_back("  after " + std::to_string(GetTickCount() - start) + " ms:\n" + now);
+        };
+        auto arranged = [&] {
+            look();
+            return placed(order) || placed(TargetWindows(true)) || filled();
+        };
         EXPECT_TRUE(WaitUntil(arranged));
         ASSERT_TRUE(Q().Sync());
         if (arranged()) return;
+        std::string history;
+        for (const std::string& s : seen) history += s;
+        ADD_FAILURE() << "the desktop as it changed, top first:\n" << history;
         ASSERT_EQ(order.size(), expected.size());
         for (size_t i = 0; i < order.size(); i++)
             EXPECT_TRUE(RectIs(order[i], expected[i]))
