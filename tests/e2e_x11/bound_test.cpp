@@ -1,7 +1,8 @@
 // A window manager that carries out nothing (openbox stopped while the
 // command runs): the command waits for all its windows together, for one
 // bound in all, and the program is back at its tray at once after that,
-// where waiting a bound for each window would hold it for many.
+// where waiting a bound for each window would hold it for many; clicks on
+// the icon made meanwhile open one menu, not one inside another.
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,48 @@ TEST_F(QuorvelTest, AWindowManagerThatCarriesOutNothingHoldsACommandForOneBound)
             if (!Iconic(w)) return false;
         return true;
     }));
+}
+
+// Clicks on the icon made while a command holds the program (openbox stopped)
+// all reach it once the command is over: one menu opens, and the clicks
+// handled while it is open open none on top of it, so one Esc leaves no menu.
+TEST_F(QuorvelTest, ClicksMadeWhileACommandRunsOpenOneMenuAtMost) {
+    const char* wmPid = std::getenv("QUORVEL_WM_PID");
+    ASSERT_TRUE(wmPid && std::atoi(wmPid) > 0) << "scripts/with-openbox.sh names the window manager";
+    const pid_t wm = std::atoi(wmPid);
+    const std::vector<Window> windows = OpenWindows(std::vector<State>(6, kN));
+    ASSERT_EQ(windows.size(), 6u);
+    struct Continue {
+        pid_t pid;
+        ~Continue() { ::kill(pid, SIGCONT); }
+    } resume{wm};
+    const Window menu = Q().OpenMenu(Button::Right);
+    ASSERT_NE(menu, 0u);
+    ASSERT_TRUE(WindowManagerIdle());
+    ASSERT_EQ(::kill(wm, SIGSTOP), 0);
+    ASSERT_TRUE(Q().PressAccessKey(menu, "t"));
+    // Within the command's bound: the buttons take turns, so no two presses
+    // make a double click, which would open nothing anyway.
+    ASSERT_NE(RestPointerOnIcon(Q().Pid()), 0u);
+    for (int button : {3, 1, 3, 1, 3}) ASSERT_TRUE(Click(button));
+    Window opened = 0;
+    size_t most = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<Window> menus = PopupMenus(Q().Pid());
+        most = std::max(most, menus.size());
+        if (!menus.empty()) opened = menus.front();
+        return opened != 0;
+    })) << "no menu opened after the command";
+    ::kill(wm, SIGCONT);
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<Window> menus = PopupMenus(Q().Pid());
+        most = std::max(most, menus.size());
+        return menus.empty();
+    })) << PopupMenus(Q().Pid()).size() << " menus are still open after one Esc";
+    EXPECT_LE(most, 1u) << "menus were open one on top of another";
+    // Nothing else was left queued: the icon opens and closes a menu as usual.
+    EXPECT_TRUE(Q().Sync());
 }
 
 }  // namespace

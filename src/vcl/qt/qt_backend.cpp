@@ -343,6 +343,16 @@ bool QtBackend::MoveInRadioGroup(TRadioGroup& group, int from, int step) {
 // --- menus -------------------------------------------------------------------------------
 
 TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
+    // One menu at a time, as on Windows. Clicks on the icon made while a
+    // command held the loop all arrive at once when it is free again: the
+    // first opens its menu, and the others, handled inside that menu's loop,
+    // would each open another on top of it.
+    if (menuOpen_) return nullptr;
+    struct Open {
+        bool& open;
+        explicit Open(bool& flag) : open(flag) { open = true; }
+        ~Open() { open = false; }
+    } open(menuOpen_);
     Qt();
     SizeFormsForDisplay();
     QMenu popup;

@@ -262,6 +262,7 @@ private:
     std::unique_ptr<QObject> caller_;  // receives the posted calls
     std::deque<std::function<void()>> early_;  // posted before Qt was needed
     bool quitPending_ = false;
+    bool menuOpen_ = false;  // a pop-up menu's loop runs
     // The loops of the message boxes open now, innermost last.
     std::vector<QEventLoop*> boxLoops_;
     bool formsSized_ = false;
