@@ -172,8 +172,12 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         xcb_translate_coordinates_cookie_t origin;
     };
     xcb_get_property_cookie_t answerCookie{};
-    if (answer && question_)
-        answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+    xcb_get_geometry_cookie_t echoCookie{};
+    const bool echo = echoWidth_ != 0;
+    if (answer && question_) {
+        if (echo) echoCookie = xcb_get_geometry(c_, question_);
+        else answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+    }
     std::vector<Cookies> cookies(windows.size());
     for (size_t i = 0; i < windows.size(); i++) {
         const xcb_window_t w = windows[i];
@@ -200,7 +204,11 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
     };
     if (answer) {
         *answer = std::nullopt;
-        if (question_) {
+        if (question_ && echo) {
+            // Carried out: the window has the width asked for. It tells no frame.
+            Reply<xcb_get_geometry_reply_t> r(xcb_get_geometry_reply(c_, echoCookie, nullptr));
+            if (r && r->width == echoWidth_) *answer = std::vector<std::uint32_t>{0, 0, 0, 0};
+        } else if (question_) {
             Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, answerCookie, nullptr));
             if (auto v = items32(r.get()); v.size() >= 4) *answer = v;
         }
@@ -371,12 +379,23 @@ void Connection::SendQuestion() {
         const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
                             &normal);
-    } else {
+    } else if (!echoWidth_) {
         // The answer is the property appearing again.
         xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
     }
     questionOpen_ = true;
-    SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    if (AnswersFrameQuestion()) {
+        echoWidth_ = 0;
+        SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+        return;
+    }
+    // The window manager is redirected our configure request and carries it
+    // out in its turn; each question asks for another width than the last.
+    echoWidth_ = static_cast<std::uint16_t>(echoWidth_ % 64 + 2);
+    const std::uint32_t width[] = {echoWidth_};
+    DrainEvents();
+    xcb_configure_window(c_, question_, XCB_CONFIG_WINDOW_WIDTH, width);
+    xcb_flush(c_);
 }
 
 void Connection::QuestionAnswered() {
@@ -411,9 +430,19 @@ bool Connection::Supports(xcb_atom_t message) {
     return std::find(supported_->begin(), supported_->end(), message) != supported_->end();
 }
 
+const std::string& Connection::WindowManagerName() {
+    if (!windowManager_) {
+        std::string name;
+        windowManager_ = HasWindowManager(&name) ? name : std::string();
+    }
+    return *windowManager_;
+}
+
 std::vector<std::optional<std::vector<std::uint32_t>>> Connection::AskFrames(const std::vector<xcb_window_t>& windows) {
     std::vector<std::optional<std::vector<std::uint32_t>>> frames(windows.size());
-    if (!Connected() || windows.empty()) return frames;
+    // A window manager that does not take the question would leave it
+    // unanswered for the whole bound.
+    if (!Connected() || windows.empty() || !AnswersFrameQuestion()) return frames;
     for (xcb_window_t w : windows) SendToRoot(w, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
     WaitFor([&] {
         const auto read = Property32Of(windows, ewmh_._NET_FRAME_EXTENTS, 4);
@@ -431,6 +460,7 @@ void Connection::NewCommand() {
     boundLeftMs_ = kCommandBoundMs;
     primary_.reset();
     supported_.reset();
+    windowManager_.reset();
 }
 
 bool Connection::WaitStep(long long startMs, int boundMs) {

@@ -125,6 +125,16 @@ public:
     // Whether the window manager lists `message` in _NET_SUPPORTED (read once
     // a command). Without a window manager that publishes the list, nothing.
     bool Supports(xcb_atom_t message);
+    // The window manager's name (_NET_WM_NAME of its check window), read
+    // once a command; "" without one.
+    const std::string& WindowManagerName();
+    // Whether the window manager answers the frame-extent question
+    // (_NET_REQUEST_FRAME_EXTENTS in _NET_SUPPORTED). One that does not
+    // (kwin, i3) is asked by a configure request for our unmapped question
+    // window instead: every window manager carries out such a request for a
+    // window it does not manage, in order with the rest, but it tells no
+    // frame.
+    bool AnswersFrameQuestion() { return Supports(ewmh_._NET_REQUEST_FRAME_EXTENTS); }
 
     // The managed clients, bottom of the stacking order first.
     std::vector<xcb_window_t> StackingOrder();
@@ -142,7 +152,8 @@ public:
     // it would give a normal window, and waits for the answer. The window
     // manager handles its requests in order, so once it has answered it has
     // also finished every request sent before this one. nullopt when it does
-    // not answer within what is left of the command's bound.
+    // not answer within what is left of the command's bound; zeros from one
+    // that answers only the configure request (AnswersFrameQuestion).
     std::optional<std::vector<std::uint32_t>> AskWindowManager();
     // Waits until the window manager has handled everything that reached the
     // server before now, when it answered the last question asked of it;
@@ -151,7 +162,9 @@ public:
     void Settle();
     // The frame extents the window manager would give each of these unmapped
     // windows (any client's), all asked at once and waited for together
-    // within the command's bound; nullopt for those it did not answer.
+    // within the command's bound; nullopt for those it did not answer, and
+    // for all at once, unasked, where the window manager does not take the
+    // question.
     std::vector<std::optional<std::vector<std::uint32_t>>> AskFrames(const std::vector<xcb_window_t>& windows);
     // The same question sent without waiting; ReadFacts collects the answer,
     // and QuestionAnswered says it came.
@@ -190,10 +203,14 @@ private:
     bool randr_ = false;
     xcb_window_t question_ = XCB_WINDOW_NONE;
     bool questionOpen_ = false;  // asked, not answered yet
+    // The configure form of the question: the width asked for the question
+    // window (0: the frame-extent form was asked).
+    std::uint16_t echoWidth_ = 0;
     bool answers_ = true;        // the last question was answered
     int boundLeftMs_ = kCommandBoundMs;
     std::optional<Rect> primary_;  // kept for one command
     std::optional<std::vector<std::uint32_t>> supported_;  // the same
+    std::optional<std::string> windowManager_;             // the same
 };
 
 long long NowMs();

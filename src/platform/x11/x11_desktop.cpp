@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,17 @@ const char* Word(Awaits what) {
     return "";
 }
 
+// Only the client carries out a close (the window manager passes it on),
+// and a client may take its time or ask its user first; every other request
+// the window manager carries out itself, by the time it answers the question
+// asked after it.
+bool WindowManagerCarriesOut(Awaits what) { return what != Awaits::Gone; }
+
+// After the window manager has answered, a state it was asked for is looked
+// for this long before the request counts as refused (a window manager may
+// set the state just after it answered).
+constexpr int kRefusalGraceMs = 100;
+
 struct InFlight {
     xcb_window_t window;
     Awaits what;
@@ -64,7 +76,21 @@ struct InFlight {
     int still = 0;
     bool moved = false;
     bool done = false;
+    bool refused = false;  // answered, and nothing of it took
 };
+
+// The message for the user when the window manager places the windows
+// itself, said once a run.
+std::string TilingMessage(const std::string& windowManager, bool byName) {
+    const std::string who = windowManager.empty() ? "The window manager" : "The window manager (" + windowManager + ")";
+    std::string text = byName ? who + " places every window itself, so arranging them is its job here: "
+                                      "Quorvel's tile, cascade and arrange commands leave the windows as they are."
+                              : who + " did not move any window Quorvel asked it to: in a tiling layout it "
+                                      "places the windows itself, so tile, cascade and arrange are its job there.";
+    text += " Minimize all, restore all and the close commands work as usual";
+    if (windowManager == "i3") text += " (i3 has no minimized windows: minimize all leaves them shown)";
+    return text + ".";
+}
 
 // Requests go out without waiting, as Xlib buffers them: the window manager
 // carries them out in order, so one question answered after many requests
@@ -153,6 +179,12 @@ public:
         const RECT target{static_cast<LONG>(left - origin.x), static_cast<LONG>(top - origin.y),
                           static_cast<LONG>(left - origin.x + width), static_cast<LONG>(top - origin.y + height)};
         if (SameRect(before, target)) return TRUE;
+        // A tiling window manager places every window itself: a move would
+        // be refused, or worse, undo the user's layout.
+        if (PlacesWindowsItself()) {
+            tilingSkipped_ = true;
+            return TRUE;
+        }
         if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
         // the size is the client's, so the frame is taken off.
@@ -300,16 +332,32 @@ public:
         if (unsent_ > 0)
             notes_.push_back(std::to_string(unsent_) + (unsent_ == 1 ? " request" : " requests") +
                              " not sent, as the command had waited its whole bound");
+        if (tilingSkipped_ || tilingSeen_) TellTiling(x.WindowManagerName(), tilingSkipped_);
         for (const std::string& note : notes_) std::fprintf(stderr, "quorvel: %s\n", note.c_str());
         if (!notes_.empty()) std::fflush(stderr);
         notes_.clear();
         unsent_ = 0;
+        tilingSkipped_ = tilingSeen_ = false;
         facts_.clear();
         currentDesktop_.reset();
         x.NewCommand();
     }
 
+    void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+
 private:
+    // i3 tiles every window, floating ones aside, which EWMH does not tell.
+    bool PlacesWindowsItself() { return Connection::Get().WindowManagerName() == "i3"; }
+
+    // Once a run: in the log, and to the user.
+    void TellTiling(const std::string& windowManager, bool byName) {
+        if (toldTiling_) return;
+        toldTiling_ = true;
+        const std::string text = TilingMessage(windowManager, byName);
+        notes_.push_back(text);
+        if (notice_) notice_(text);
+    }
+
     // The facts of a window, confirming first what is in flight for it.
     const WindowFacts& Facts(xcb_window_t w) {
         if (std::any_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& p) { return p.window == w; }))
@@ -363,12 +411,18 @@ private:
     // moved and then stayed put (a client may round its size, a window
     // manager may keep it on screen); a state when it has held for a few
     // polls.
-    bool Holds(InFlight& p, const WindowFacts& f, bool answered) {
+    // Once answered, a move that left the window exactly as it was, and a
+    // state the window manager sets itself that has not come within the
+    // grace, were refused: they are done, and named in the log.
+    bool Holds(InFlight& p, const WindowFacts& f, bool answered, long long answeredMs) {
         const ClientState& s = f.state;
         if (!s.exists) return true;
         if (p.what == Awaits::Move) {
-            if (answered) return true;
             RECT now{};
+            if (answered) {
+                p.refused = RectOf(f, &now) && SameRect(now, p.before);
+                return true;
+            }
             if (!RectOf(f, &now)) return true;
             if (SameRect(now, p.target)) return true;
             if (!SameRect(now, p.before)) p.moved = true;
@@ -386,7 +440,12 @@ private:
             case Awaits::Move: break;
         }
         p.still = seen ? p.still + 1 : 0;
-        return seen && (answered || p.still >= kSettledPolls);
+        if (seen) return answered || p.still >= kSettledPolls;
+        if (answered && WindowManagerCarriesOut(p.what) && NowMs() - answeredMs >= kRefusalGraceMs) {
+            p.refused = true;
+            return true;
+        }
+        return false;
     }
 
     // One question after everything in flight, and every window concerned
@@ -401,6 +460,7 @@ private:
         x.SendQuestion();
         const long long asked = NowMs();
         bool answered = false;
+        long long answeredMs = 0;
         int polls = 0;
         std::vector<WindowFacts> now;
         x.WaitFor([&] {
@@ -413,31 +473,40 @@ private:
                 x.ReadFacts({}, &answer);
                 answered = answer.has_value();
                 if (!answered) return false;
+                answeredMs = NowMs();
             }
-            // The state alone is read while only states are awaited, or once
-            // the window manager has answered for the moves.
-            const bool stateOnly =
-                answered || std::none_of(inFlight_.begin(), inFlight_.end(),
-                                         [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
+            // The state alone is read while only states are awaited; a move,
+            // answered or not, is told by its rectangle.
+            const bool stateOnly = std::none_of(inFlight_.begin(), inFlight_.end(),
+                                                [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
             std::optional<std::vector<std::uint32_t>> answer;
             now = x.ReadFacts(windows, &answer, stateOnly);
+            if (!answered && answer) answeredMs = NowMs();
             answered = answered || answer.has_value();
             bool all = true;
             for (InFlight& p : inFlight_) {
                 if (p.done) continue;
                 const size_t i = static_cast<size_t>(std::find(windows.begin(), windows.end(), p.window) - windows.begin());
-                p.done = Holds(p, now[i], answered);
+                p.done = Holds(p, now[i], answered, answeredMs);
                 all = all && p.done;
             }
             return all;
         });
         if (answered) x.QuestionAnswered();
-        std::string unconfirmed;
-        for (const InFlight& p : inFlight_)
+        std::string unconfirmed, refused;
+        int moves = 0, refusedMoves = 0;
+        for (const InFlight& p : inFlight_) {
             if (!p.done) unconfirmed += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.refused) refused += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.what == Awaits::Move) moves++, refusedMoves += p.refused ? 1 : 0;
+        }
+        if (!refused.empty()) notes_.push_back("the window manager refused these requests:" + refused);
         if (!unconfirmed.empty())
             notes_.push_back("the window manager did not carry out these requests within " +
                              std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
+        // Every move of the command refused: a window manager that places
+        // the windows itself (awesome in a tiling layout).
+        if (moves > 0 && refusedMoves == moves) tilingSeen_ = true;
         // What the command reads next of these windows, read once, all together.
         if (readAfter) {
             now = x.ReadFacts(windows);
@@ -583,13 +652,33 @@ private:
     std::optional<std::optional<std::uint32_t>> currentDesktop_;
     std::vector<std::string> notes_;  // for the log at the command's end
     int unsent_ = 0;
+    // The command skipped moves on a tiling window manager, or saw every
+    // move refused; the user has been told so (once a run).
+    bool tilingSkipped_ = false;
+    bool tilingSeen_ = false;
+    bool toldTiling_ = false;
+    std::function<void(const std::string&)> notice_;
 };
 
 }  // namespace
 
-DesktopServices& DefaultDesktop() {
+namespace {
+
+X11Desktop& TheDesktop() {
     static X11Desktop desktop;
     return desktop;
 }
+
+}  // namespace
+
+DesktopServices& DefaultDesktop() { return TheDesktop(); }
+
+namespace x11 {
+
+void SetWindowManagerNotice(std::function<void(const std::string&)> notice) {
+    TheDesktop().SetNotice(std::move(notice));
+}
+
+}  // namespace x11
 
 }  // namespace qv
