@@ -39,6 +39,7 @@ QuorvelSession::~QuorvelSession() {
     if (!folder_.empty()) {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder_, ignored);
+        fs::remove(LogPath(), ignored);
     }
 }
 
@@ -49,8 +50,8 @@ bool QuorvelSession::Start() {
         return false;
     }
     // Started from elsewhere: the settings file belongs beside the program,
-    // not in the working directory.
-    pid_ = Spawn({ExeCopy()}, "/");
+    // not in the working directory. The shell gives its process to quorvel.
+    pid_ = Spawn({"sh", "-c", "exec \"$0\" 2>>\"$1\"", ExeCopy(), LogPath()}, "/");
     exitCode_ = -1;
     if (pid_ < 0) {
         failure_ = "cannot start " + ExeCopy();
@@ -160,6 +161,13 @@ bool QuorvelSession::Exit() {
 void QuorvelSession::Signal(int signal) {
     kill(pid_, signal);
     exitCode_ = WaitForExit(pid_);
+}
+
+std::string QuorvelSession::Log() const {
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string QuorvelSession::SettingsFile() const {

@@ -28,7 +28,7 @@ struct Options {
     long desktop = -1;
     bool fixedSize = false;
     int minW = 0, minH = 0, maxW = 0, maxH = 0, incW = 0, incH = 0, baseW = 0, baseH = 0;
-    bool ignoreClose = false, noDeleteProtocol = false, withdrawOnClose = false;
+    bool ignoreClose = false, noDeleteProtocol = false, withdrawOnClose = false, noInput = false;
     std::string owner;  // WM_TRANSIENT_FOR: "hidden" (a window of ours never mapped) or "root"
     long exitAfterMs = -1;
     std::vector<long> strut;  // 4 or 12 values
@@ -43,7 +43,7 @@ struct Options {
                  "         sticky]... [--desktop N] [--fixed-size] [--min WxH] [--max WxH] [--resize-inc WxH]\n"
                  "         [--base WxH] [--ignore-close] [--no-delete-protocol] [--withdraw-on-close]\n"
                  "         [--exit-after MS] [--strut L,R,T,B[,8 partial ranges]] [--windows N]\n"
-                 "         [--owner hidden|root]\n",
+                 "         [--owner hidden|root] [--no-input]\n",
                  why);
     std::exit(2);
 }
@@ -77,6 +77,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--base") { if (!ParseSize(value(), o.baseW, o.baseH)) Usage("bad --base"); }
         else if (a == "--ignore-close") o.ignoreClose = true;
         else if (a == "--no-delete-protocol") o.noDeleteProtocol = true;
+        else if (a == "--no-input") o.noInput = true;
         else if (a == "--withdraw-on-close") o.withdrawOnClose = true;
         else if (a == "--exit-after") o.exitAfterMs = std::atol(value());
         else if (a == "--owner") {
@@ -157,7 +158,9 @@ xcb_window_t MakeWindow(const Options& o, int index) {
     xcb_icccm_set_wm_normal_hints(c, w, &hints);
 
     xcb_icccm_wm_hints_t wmHints{};
-    xcb_icccm_wm_hints_set_input(&wmHints, 1);
+    // Without input, as xclock and xeyes: some window managers will not
+    // minimize such a window.
+    xcb_icccm_wm_hints_set_input(&wmHints, o.noInput ? 0 : 1);
     if (o.minimized) xcb_icccm_wm_hints_set_iconic(&wmHints);
     else xcb_icccm_wm_hints_set_normal(&wmHints);
     xcb_icccm_set_wm_hints(c, w, &wmHints);
