@@ -171,6 +171,22 @@ QPoint QtBackend::ScreenOrigin() {
     return screen ? screen->geometry().topLeft() : QPoint(0, 0);
 }
 
+QRect QtBackend::WorkArea() {
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (x.Connected()) {
+        const qv::x11::Rect area = x.WorkArea();
+        return QRect(area.x, area.y, area.width, area.height);
+    }
+    QScreen* screen = Qt().primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QPoint KeptInside(QPoint corner, QSize size, const QRect& area) {
+    const int left = std::max(area.left(), std::min(corner.x(), area.left() + area.width() - size.width()));
+    const int top = std::max(area.top(), std::min(corner.y(), area.top() + area.height() - size.height()));
+    return QPoint(left, top);
+}
+
 // Every form's window is owned by the hidden application window, as on
 // Windows, where an owned window gets no taskbar button: here it is a
 // dialog transient for that window (WM_TRANSIENT_FOR), which taskbars leave
@@ -437,15 +453,20 @@ void QtBackend::DestroyFormWindow(TForm& form) {
 // Left and Top are the frame's corner; the client area goes inside the frame.
 // Positioned by the client area (static gravity), which every window manager
 // honours before and after the first showing alike.
-void QtBackend::PlaceFormWindow(FormWindow& fw) {
+// A window that is seen is kept inside the work area: the program puts a
+// dialog's bottom on the work area's bottom by the size it knows, and where
+// the window manager tells no frame (i3), that size is the client's alone;
+// nor would anything else keep a dialog from under a panel at the right.
+void QtBackend::PlaceFormWindow(FormWindow& fw, bool showing) {
     TForm& form = *fw.form;
     const QPoint origin = ScreenOrigin();
     const int clientWidth = std::max(1, form.Width - fw.frame.Width());
     const int clientHeight = std::max(1, form.Height - fw.frame.Height());
+    QPoint corner = origin + QPoint(form.Left, form.Top);
+    if (showing || fw.widget->isVisible()) corner = KeptInside(corner, QSize(form.Width, form.Height), WorkArea());
     fw.placing = true;
     if (!Sizeable(form)) fw.widget->setFixedSize(clientWidth, clientHeight);
-    fw.widget->setGeometry(origin.x() + form.Left + fw.frame.left, origin.y() + form.Top + fw.frame.top,
-                           clientWidth, clientHeight);
+    fw.widget->setGeometry(corner.x() + fw.frame.left, corner.y() + fw.frame.top, clientWidth, clientHeight);
     fw.placing = false;
 }
 
@@ -505,7 +526,7 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         PrepareForShowing(*fw);
         // Where the framework has it, even if the window manager moved it
         // while it was hidden.
-        PlaceFormWindow(*fw);
+        PlaceFormWindow(*fw, true);
         if (!fw->widget->isVisible()) AskToStayOffTaskbars(fw->widget->winId());
         fw->widget->show();
     } else {
