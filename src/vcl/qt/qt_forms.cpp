@@ -140,6 +140,30 @@ void AskToStayOffTaskbars(WId id) {
     if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
 }
 
+// Some window managers (i3) put the frame of a window being mapped where the
+// window itself asked to be, so a dialog would land lower and further right
+// by its title bar and border: under a panel, or past the screen's bottom.
+// Once the window manager has taken the window on, a window that is not
+// where it asked to be asks again; a window it manages it does place as
+// asked.
+void LandWhereAsked(WId id, QPoint asked) {
+    xcb_connection_t* c = XConnection();
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (!c || !x.Connected()) return;
+    const auto window = static_cast<xcb_window_t>(id);
+    // The map reaches the server before the window manager is asked.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    x.Settle();
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, x.Root(), 0, 0), nullptr);
+    if (at && (at->dst_x != asked.x() || at->dst_y != asked.y())) {
+        const uint32_t values[] = {static_cast<uint32_t>(asked.x()), static_cast<uint32_t>(asked.y())};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(c);
+    }
+    std::free(at);
+}
+
 }  // namespace
 
 // --- display facts ------------------------------------------------------------------
@@ -527,8 +551,11 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         // Where the framework has it, even if the window manager moved it
         // while it was hidden.
         PlaceFormWindow(*fw, true);
-        if (!fw->widget->isVisible()) AskToStayOffTaskbars(fw->widget->winId());
+        const bool mapping = !fw->widget->isVisible();
+        if (mapping) AskToStayOffTaskbars(fw->widget->winId());
+        const QPoint asked = fw->widget->geometry().topLeft();
         fw->widget->show();
+        if (mapping) LandWhereAsked(fw->widget->winId(), asked);
     } else {
         fw->widget->hide();
         // On Windows a hidden window has left the desktop when the call
