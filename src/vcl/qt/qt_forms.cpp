@@ -486,12 +486,15 @@ void QtBackend::PlaceFormWindow(FormWindow& fw, bool showing) {
     const QPoint origin = ScreenOrigin();
     const int clientWidth = std::max(1, form.Width - fw.frame.Width());
     const int clientHeight = std::max(1, form.Height - fw.frame.Height());
-    QPoint corner = origin + QPoint(form.Left, form.Top);
+    const QPoint asked = origin + QPoint(form.Left, form.Top);
+    QPoint corner = asked;
     if (showing || fw.widget->isVisible()) corner = KeptInside(corner, QSize(form.Width, form.Height), WorkArea());
     fw.placing = true;
     if (!Sizeable(form)) fw.widget->setFixedSize(clientWidth, clientHeight);
     fw.widget->setGeometry(corner.x() + fw.frame.left, corner.y() + fw.frame.top, clientWidth, clientHeight);
     fw.placing = false;
+    // Qt reports the move of a shown window at once, while it is ours.
+    if (corner != asked) form.NotifyBounds(corner.x() - origin.x(), corner.y() - origin.y(), form.Width, form.Height);
 }
 
 void QtBackend::ReportBounds(FormWindow& fw) {
