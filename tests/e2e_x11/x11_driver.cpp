@@ -201,7 +201,11 @@ Rect FrameRect(Window w) {
     return r;
 }
 
-Rect ScreenRect() { return {0, 0, screen->width_in_pixels, screen->height_in_pixels}; }
+// Of the display read now: OnDisplay may have pointed the driver elsewhere.
+Rect ScreenRect() {
+    const xcb_screen_t* now = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    return {0, 0, now->width_in_pixels, now->height_in_pixels};
+}
 
 Rect WorkArea() {
     const std::vector<uint32_t> v = Values32(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);

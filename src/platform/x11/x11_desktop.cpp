@@ -29,7 +29,6 @@ constexpr int kSettledPolls = 3;
 constexpr int kFirstLookMs = 100;
 constexpr int kPollsPerLook = 8;
 
-constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 // The range of an X coordinate (INT16); sizes are kept within it too, so a
 // frame's far edge stays reachable.
 constexpr long long kLeast = -32768, kMost = 32767;
@@ -149,7 +148,10 @@ public:
             LONG style = WS_OVERLAPPEDWINDOW;
             if ((s.wmState == kNormalState || s.wmState == kIconicState) && OnCurrentDesktop(f)) style |= WS_VISIBLE;
             if (s.wmState == kIconicState || s.hidden) style |= WS_MINIMIZE;
-            if (s.maximizedVert && s.maximizedHorz) style |= WS_MAXIMIZE;
+            // Half maximized and fullscreen too: the window manager holds
+            // such a window where it is, as it holds a maximized one, so the
+            // program's restore before a move must reach it as well.
+            if (s.maximizedVert || s.maximizedHorz || s.fullscreen) style |= WS_MAXIMIZE;
             return style;
         }
         if (nIndex == GWL_EXSTYLE) return ExStyle(f);
@@ -167,7 +169,8 @@ public:
         const WindowFacts& f = Facts(w);
         RECT before{};
         if (!RectOf(f, &before)) return FALSE;
-        const auto extents = f.extents;
+        const auto outside = f.Outside();
+        const auto shadow = f.shadow;
         const Rect origin = x.PrimaryMonitor();
         // X holds a position in 16 signed bits and a size in 16: a value past
         // them wraps (a window sent near 2^31 lands at 6556,6575, out of
@@ -187,19 +190,22 @@ public:
         }
         if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
-        // the size is the client's, so the frame is taken off.
-        const long long clientWidth = std::max(1LL, width - (extents[0] + extents[1]));
-        const long long clientHeight = std::max(1LL, height - (extents[2] + extents[3]));
+        // the size is the client's, so the frame is taken off. A client's
+        // shadow lies inside its window: the window reaches that much
+        // further out than the place asked for.
+        const long long clientWidth = std::clamp(width - (outside[0] + outside[1]), 1LL, kMost);
+        const long long clientHeight = std::clamp(height - (outside[2] + outside[3]), 1LL, kMost);
+        const long long frameLeft = std::max(kLeast, left - shadow[0]), frameTop = std::max(kLeast, top - shadow[2]);
         const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
         if (x.Supports(x.Ewmh()->_NET_MOVERESIZE_WINDOW)) {
             x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
-                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
-                         at(clientWidth), at(clientHeight));
+                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(frameLeft),
+                         at(frameTop), at(clientWidth), at(clientHeight));
         } else {
             // The plain ICCCM request, which every window manager handles: the
             // client's own configure request, its position that of the frame's
             // outer corner under the north-west gravity.
-            const std::uint32_t values[] = {at(left), at(top), at(clientWidth), at(clientHeight)};
+            const std::uint32_t values[] = {at(frameLeft), at(frameTop), at(clientWidth), at(clientHeight)};
             xcb_configure_window(x.Conn(), w,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                      XCB_CONFIG_WINDOW_HEIGHT,
@@ -234,42 +240,9 @@ public:
         Connection& x = Connection::Get();
         if (!x.Connected()) return FALSE;
         const Rect m = x.PrimaryMonitor();
-        const Rect screen = x.ScreenRect();
-        int left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
-        // Every client's three properties asked at once.
-        const std::vector<xcb_window_t> clients = x.ClientList();
-        const auto desktops = x.Property32Of(clients, x.Ewmh()->_NET_WM_DESKTOP, 1);
-        const auto partials = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT_PARTIAL, 12);
-        const auto wholes = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT, 4);
-        for (size_t i = 0; i < clients.size(); i++) {
-            WindowFacts f;
-            if (!desktops[i].empty()) f.desktop = desktops[i][0];
-            if (!OnCurrentDesktop(f)) continue;
-            // left, right, top, bottom widths; then the start and end of each
-            // along its edge (whole edges for the older property).
-            std::vector<std::uint32_t> s;
-            if (partials[i].size() >= 12)
-                s = partials[i];
-            else if (const auto& whole = wholes[i]; whole.size() >= 4)
-                s = {whole[0], whole[1], whole[2], whole[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
-            else
-                continue;
-            auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
-                return static_cast<long long>(from) < hi && static_cast<long long>(to) >= lo;
-            };
-            // Each strut is measured from the edge of the whole screen; it
-            // bites into the primary monitor only where it reaches over it.
-            if (s[0] > 0 && spans(s[4], s[5], m.y, m.y + m.height)) left = std::max(left, static_cast<int>(s[0]));
-            if (s[1] > 0 && spans(s[6], s[7], m.y, m.y + m.height))
-                right = std::min(right, screen.width - static_cast<int>(s[1]));
-            if (s[2] > 0 && spans(s[8], s[9], m.x, m.x + m.width)) top = std::max(top, static_cast<int>(s[2]));
-            if (s[3] > 0 && spans(s[10], s[11], m.x, m.x + m.width))
-                bottom = std::min(bottom, screen.height - static_cast<int>(s[3]));
-        }
-        // Struts that leave nothing are a panel's mistake, not a work area.
-        if (right <= left || bottom <= top) left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
-        auto* area = static_cast<RECT*>(pvParam);
-        *area = RECT{left - m.x, top - m.y, right - m.x, bottom - m.y};
+        const Rect area = x.WorkArea();
+        *static_cast<RECT*>(pvParam) =
+            RECT{area.x - m.x, area.y - m.y, area.x + area.width - m.x, area.y + area.height - m.y};
         return TRUE;
     }
 
@@ -393,12 +366,13 @@ private:
         inFlight_.push_back(InFlight{w, what});
     }
 
+    // The window as the user sees it: the frame around the client, or the
+    // client less its shadow.
     bool RectOf(const WindowFacts& f, RECT* r) {
         if (!f.state.exists || !f.client) return false;
         const Rect origin = Connection::Get().PrimaryMonitor();
         const Rect& c = *f.client;
-        const int left = static_cast<int>(f.extents[0]), right = static_cast<int>(f.extents[1]);
-        const int top = static_cast<int>(f.extents[2]), bottom = static_cast<int>(f.extents[3]);
+        const auto [left, right, top, bottom] = f.Outside();
         *r = RECT{c.x - left - origin.x, c.y - top - origin.y, c.x + c.width + right - origin.x,
                   c.y + c.height + bottom - origin.y};
         return true;
@@ -434,7 +408,7 @@ private:
         switch (p.what) {
             case Awaits::Iconic: seen = s.wmState == kIconicState; break;
             case Awaits::Shown: seen = s.wmState == kNormalState && !s.hidden && s.mapped; break;
-            case Awaits::Unmaximized: seen = !s.maximizedVert && !s.maximizedHorz; break;
+            case Awaits::Unmaximized: seen = !s.maximizedVert && !s.maximizedHorz && !s.fullscreen; break;
             case Awaits::Maximized: seen = s.maximizedVert && s.maximizedHorz; break;
             case Awaits::Gone: seen = s.wmState == kWithdrawnState; break;
             case Awaits::Move: break;
@@ -572,7 +546,7 @@ private:
     }
 
     // A minimized window comes back as it was (maximized if it was); a
-    // maximized one loses both maximized states.
+    // maximized, half maximized or fullscreen one loses those states.
     void Restore(xcb_window_t w) {
         Connection& x = Connection::Get();
         const ClientState s = Facts(w).state;
@@ -581,10 +555,15 @@ private:
             if (MaySend(w)) Activate(w);
             return;
         }
-        if (!s.maximizedVert && !s.maximizedHorz) return;
+        if (!s.maximizedVert && !s.maximizedHorz && !s.fullscreen) return;
         if (!MaySend(w)) return;
-        Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
-             x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+        // One message takes off two states at most.
+        if (s.fullscreen)
+            Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
+                 x.Ewmh()->_NET_WM_STATE_FULLSCREEN, 0, kSourcePager);
+        if (s.maximizedVert || s.maximizedHorz)
+            Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
+                 x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     }
 
     // Confirmed by the window's state and map state, not by the active
