@@ -1,8 +1,8 @@
 // A short pass over what a person does with quorvel on a desktop, written
 // once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
 // icewm, kwin, i3): the icon docked and both menus, tile and cascade on the
-// work area, minimize all and restore all, a dialog inside the work area,
-// and exit writing the settings file. What a desktop does differently is
+// work area, minimize all and restore all, close all, a dialog inside the
+// work area, and exit writing the settings file. What a desktop does differently is
 // said once, in its row of the table below.
 //   make test-x11-desktops   (each desktop on a display of its own)
 #include "e2e_x11/x11_fixture.h"
@@ -158,6 +158,15 @@ TEST_F(DesktopPass, MinimizeAllNamesAWindowTheWindowManagerRefused) {
     EXPECT_NE(named.find("\"Takes no input\" (minimize)"), std::string::npos) << named;
     EXPECT_EQ(named.find("Takes input\""), std::string::npos) << "the minimized window is named too: " << named;
     EXPECT_EQ(log.find("within"), std::string::npos) << "the command waited its whole bound: " << log;
+}
+
+// The close rules ask the window manager, which asks the clients: the same
+// on a desktop that places the windows itself.
+TEST_F(DesktopPass, CloseAllClosesEveryWindow) {
+    const std::vector<Window> windows = OpenWindows({kN, kN});
+    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_TRUE(Q().Choose(Button::Right, "w"));
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(windows[0]) && !Exists(windows[1]); })) << DescribeDesktop();
 }
 
 TEST_F(DesktopPass, ADialogOpensInsideTheWorkArea) {
