@@ -103,8 +103,12 @@ Window QuorvelSession::OpenMenu(Button button) {
     }
     const Point at = Pointer();
     std::this_thread::sleep_until(lastClick + kDoubleClickTime);
+    const bool clicked = Click(static_cast<int>(button));
+    // Counted from when xdotool has made the press, not from when it was
+    // started: on a busy machine it may take a good part of the interval to
+    // get there, and the next press would then come within it.
     lastClick = std::chrono::steady_clock::now();
-    if (!Click(static_cast<int>(button))) return 0;
+    if (!clicked) return 0;
     // The largest, should a tooltip of the icon show up beside it.
     Window menu = 0;
     WaitUntil([&] {
