@@ -8,7 +8,7 @@
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
 .PHONY: all setup setup-native build build-linux build-asan build-windows build-windows64 build-x11 test test-linux \
-        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-x11-sni test-package run run-windows bench fuzz \
+        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-x11-sni test-x11-desktops test-package run run-windows bench fuzz \
         install package clean
 
 JOBS ?= $(shell nproc)
@@ -45,7 +45,8 @@ build-x11: setup
 	@cmake --build build/linux-x11 -j $(JOBS)
 
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-x11-sni test-package
+	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-x11-sni \
+	    test-x11-desktops test-package
 	@echo "make test: all suites passed"
 
 test-linux:
@@ -90,6 +91,19 @@ test-x11-e2e:
 test-x11-sni:
 	@echo "== end-to-end tests of the native quorvel on a status notifier tray (xfwm4 and xfce4-panel on a private Xvfb display)"
 	@scripts/with-xfce.sh build/linux-x11/e2e_sni_tests --gtest_color=no --quorvel=build/linux-x11/quorvel
+
+# A short pass of the same cases (tests/e2e_x11/desktop_pass_test.cpp) on
+# each of the other desktops, each on a display of its own
+# (scripts/with-desktop.sh); openbox runs them in test-x11-e2e.
+DESKTOPS = icewm kwin i3
+test-x11-desktops:
+	@for d in $(DESKTOPS); do \
+	  echo "== end-to-end pass of the native quorvel on $$d (scripts/with-desktop.sh $$d)"; \
+	  start=$$(date +%s); \
+	  scripts/with-desktop.sh $$d build/linux-x11/e2e_x11_tests --gtest_color=no --gtest_filter='DesktopPass.*' \
+	      --quorvel=build/linux-x11/quorvel --test-window=build/linux-x11/quorvel-test-window || exit 1; \
+	  echo "$$d: pass done in $$(( $$(date +%s) - start )) s"; \
+	done
 
 # The Debian package installed into this machine, used as a user who is not
 # root, and removed again (scripts/test-package.sh).

@@ -24,6 +24,8 @@ packages=("${native[@]}"
   wine wine64                                  # Windows-side and end-to-end tests
   xfwm4 xfce4-panel dbus-daemon dbus-bin       # a status notifier tray on a session bus of its own
   wmctrl                                       # the shell tool the X11 benchmark measures beside quorvel
+  icewm                                        # a taskbar without a strut: the work area its window manager publishes
+  kwin-x11 kwin-style-breeze i3-wm             # the other desktops of the end-to-end pass (make test-x11-desktops)
 )
 if [ "${1:-}" = --native ]; then
   packages=("${native[@]}")

@@ -9,29 +9,8 @@
 # DBUS_SESSION_BUS_ADDRESS; the display, the bus and everything on them go
 # when it ends.
 set -euo pipefail
-screen=${QUORVEL_SCREEN:-1280x1024x24}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-xfce.XXXXXX")
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ "${QUORVEL_KEEP_LOG:-0}" = 1 ] && echo "with-xfce: logs in $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to 10 s for a condition (a command that succeeds once it holds).
-await() {
-  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
-  "$@"
-}
-
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp +extension RANDR 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-await test -s "$work/display" || { echo "with-xfce: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
-unset WAYLAND_DISPLAY
-export XDG_SESSION_TYPE=x11
+. "$(dirname "$0")/desktop-session.sh"
+desktop_begin xfce
 
 # The desktop's settings live in a private home: xfconfd, which the bus
 # starts on demand, reads the panel's layout from there.
@@ -76,19 +55,14 @@ cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml" <<'XML'
 </channel>
 XML
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
-pids+=($!)
-await test -s "$work/bus" || { echo "with-xfce: dbus-daemon did not start" >&2; exit 1; }
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-export DBUS_SESSION_BUS_ADDRESS
+start_bus
 
 xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
-pids+=($!)
-await sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || {
-  echo "with-xfce: xfwm4 did not start" >&2; cat "$work/xfwm4.log" >&2; exit 1; }
+started
+await_window_manager "$work/xfwm4.log"
 
 xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &
-pids+=($!)
+started
 # Ready when the panel's tray has taken the watcher's name and registered as
 # its host.
 host_ready() {
@@ -99,8 +73,4 @@ host_ready() {
 await host_ready || {
   echo "with-xfce: xfce4-panel's status tray did not start" >&2; cat "$work/panel.log" >&2; exit 1; }
 
-set +e
-"$@"
-rc=$?
-set -e
-exit $rc
+run_command "$@"

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
     if (display.wayland) std::fprintf(stderr, "quorvel: %s\n", display.waylandNote.c_str());
 
     vcl::qt::EndSessionOnSignalsAndDisplayLoss();
+    // Said from the loop, after the command that found it out.
+    qv::x11::SetWindowManagerNotice([](const std::string& text) {
+        vcl::CurrentBackend().PostCall([text] { vcl::qt::ShowNotice("Quorvel: arranging is the window manager's job", text); });
+    });
     // The running copy hears a later one in its message loop.
     qv::x11::SetDescriptorWatch(vcl::qt::WatchDescriptor);
     TApplication application;  // becomes the global Application

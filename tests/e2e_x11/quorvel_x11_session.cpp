@@ -39,6 +39,7 @@ QuorvelSession::~QuorvelSession() {
     if (!folder_.empty()) {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder_, ignored);
+        fs::remove(LogPath(), ignored);
     }
 }
 
@@ -49,8 +50,8 @@ bool QuorvelSession::Start() {
         return false;
     }
     // Started from elsewhere: the settings file belongs beside the program,
-    // not in the working directory.
-    pid_ = Spawn({ExeCopy()}, "/");
+    // not in the working directory. The shell gives its process to quorvel.
+    pid_ = Spawn({"sh", "-c", "exec \"$0\" 2>>\"$1\"", ExeCopy(), LogPath()}, "/");
     exitCode_ = -1;
     if (pid_ < 0) {
         failure_ = "cannot start " + ExeCopy();
@@ -102,8 +103,12 @@ Window QuorvelSession::OpenMenu(Button button) {
     }
     const Point at = Pointer();
     std::this_thread::sleep_until(lastClick + kDoubleClickTime);
+    const bool clicked = Click(static_cast<int>(button));
+    // Counted from when xdotool has made the press, not from when it was
+    // started: on a busy machine it may take a good part of the interval to
+    // get there, and the next press would then come within it.
     lastClick = std::chrono::steady_clock::now();
-    if (!Click(static_cast<int>(button))) return 0;
+    if (!clicked) return 0;
     // The largest, should a tooltip of the icon show up beside it.
     Window menu = 0;
     WaitUntil([&] {
@@ -160,6 +165,13 @@ bool QuorvelSession::Exit() {
 void QuorvelSession::Signal(int signal) {
     kill(pid_, signal);
     exitCode_ = WaitForExit(pid_);
+}
+
+std::string QuorvelSession::Log() const {
+    std::ifstream in(LogPath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string QuorvelSession::SettingsFile() const {

@@ -26,6 +26,9 @@ public:
     const std::string& Folder() const { return folder_; }
     std::string IniPath() const { return folder_ + "/Quorvel.ini"; }
     std::string ExeCopy() const { return folder_ + "/quorvel"; }
+    // What the program wrote on stderr (its log), kept beside the folder.
+    std::string LogPath() const { return folder_ + ".log"; }
+    std::string Log() const;
 
     // Copies quorvel into the folder, starts it from another working
     // directory and waits until its icon is docked in the tray.

@@ -201,7 +201,11 @@ Rect FrameRect(Window w) {
     return r;
 }
 
-Rect ScreenRect() { return {0, 0, screen->width_in_pixels, screen->height_in_pixels}; }
+// Of the display read now: OnDisplay may have pointed the driver elsewhere.
+Rect ScreenRect() {
+    const xcb_screen_t* now = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    return {0, 0, now->width_in_pixels, now->height_in_pixels};
+}
 
 Rect WorkArea() {
     const std::vector<uint32_t> v = Values32(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
@@ -266,14 +270,30 @@ std::string DescribeDesktop() {
     return out + active + "\n";
 }
 
-std::vector<Window> TrayIcons(pid_t pid) {
+namespace {
+
+Window TrayOwner() {
     auto owner = Own(xcb_get_selection_owner_reply(
-        conn, xcb_get_selection_owner(conn, Atom(("_NET_SYSTEM_TRAY_S" + std::to_string(0)).c_str())), nullptr));
+        conn, xcb_get_selection_owner(conn, Atom("_NET_SYSTEM_TRAY_S0")), nullptr));
+    return owner ? owner->owner : 0;
+}
+
+}  // namespace
+
+bool TrayHostRunning() { return TrayOwner() != 0; }
+
+std::string WindowManagerName() {
+    const std::vector<uint32_t> check = Values32(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    return check.empty() ? "" : Text(check[0], "_NET_WM_NAME");
+}
+
+std::vector<Window> TrayIcons(pid_t pid) {
+    const Window owner = TrayOwner();
     std::vector<Window> out;
-    if (!owner || !owner->owner) return out;
+    if (!owner) return out;
     // The tray host docks icons into windows of its own; those are the
     // managed windows of its process (or, when it names none, all of them).
-    const pid_t host = PidOf(owner->owner);
+    const pid_t host = PidOf(owner);
     std::vector<Window> tree;
     for (Window w : Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
         if (!host || PidOf(w) == host) Subtree(w, tree);
@@ -281,6 +301,19 @@ std::vector<Window> TrayIcons(pid_t pid) {
     if (tree.empty() && host)
         for (Window w : Children(root))
             if (PidOf(w) == host) Subtree(w, tree);
+    // A tray that is part of the window manager (IceWM's taskbar) is no
+    // managed window: an icon is then an embedded window anywhere below a
+    // child of the root, other than a managed client (Qt's own windows speak
+    // XEmbed too).
+    if (tree.empty()) {
+        const std::vector<uint32_t> clients = Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+        for (Window top : Children(root)) {
+            std::vector<Window> below;
+            Subtree(top, below);
+            for (Window w : below)
+                if (std::find(clients.begin(), clients.end(), w) == clients.end()) tree.push_back(w);
+        }
+    }
     for (Window w : tree) {
         if (Values32(w, "_XEMBED_INFO").empty()) continue;
         if (pid && PidOf(w) != pid) continue;

@@ -96,6 +96,11 @@ std::string DescribeDesktop();
 
 // --- Tray host and menus ------------------------------------------------------
 
+// Whether a tray host owns the tray's selection (_NET_SYSTEM_TRAY_S0).
+bool TrayHostRunning();
+// The window manager's name (_NET_WM_NAME of its check window).
+std::string WindowManagerName();
+
 // Icons docked in the tray host (the owner of _NET_SYSTEM_TRAY_S0): XEmbed
 // windows in the tree of the tray host's own windows, of one process (all
 // when pid is 0).

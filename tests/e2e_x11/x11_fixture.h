@@ -93,6 +93,8 @@ protected:
         // The tray host moves the icons along as one goes: a case starts with
         // none, so its icon stays where it docked.
         ASSERT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "an icon is left in the tray";
+        // A desktop's own tray may come up after its window manager.
+        ASSERT_TRUE(WaitUntil(TrayHostRunning)) << "no tray host runs";
         quorvel_ = std::make_unique<QuorvelSession>();
         if (!StartQuorvelInSetUp()) return;
         ASSERT_TRUE(StartQuorvel());
@@ -107,7 +109,8 @@ protected:
     }
 
     void TearDown() override {
-        if (::testing::Test::HasFailure()) std::printf("%s", DescribeDesktop().c_str());
+        if (::testing::Test::HasFailure() && quorvel_)
+            std::printf("%squorvel's log:\n%s", DescribeDesktop().c_str(), quorvel_->Log().c_str());
         // Every case leaves the desktop as it found it: quorvel gone the way a
         // person ends it, or the hard way when a failed case left it stuck.
         if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Signal(SIGKILL);

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/desktop.h"
 #include "qt/qt_fixture.h"
@@ -169,6 +170,49 @@ TEST_F(FormsTest, ShownWindowLiesWhereTheFrameworkPutsIt) {
     ASSERT_TRUE(RunUntil([&] { return dialog->Left == 300 && dialog->Top == 200; }))
         << dialog->Left.Get() << "," << dialog->Top.Get();
     EXPECT_EQ(FrameOnScreen(window).topLeft(), origin + QPoint(300, 200));
+}
+
+// Put partly outside the work area (a pointer near a panel, a frame the
+// program did not know of yet), a dialog that is seen is kept inside it,
+// frame and all, against the edge it crossed; the framework learns where.
+TEST_F(FormsTest, AShownDialogIsKeptInsideTheWorkArea) {
+    auto* dialog = MakeForm<FieldsDialog>();
+    const QRect area = Backend().WorkArea();
+    ASSERT_FALSE(area.isEmpty());
+    const QPoint origin = Backend().ScreenOrigin();
+    QWidget* window = nullptr;
+    // Each place in program coordinates, before the first showing and then
+    // while shown; where the frame goes, on the root.
+    struct Case {
+        const char* what;
+        QPoint asked;
+        std::function<QPoint(QSize)> expected;
+    };
+    const QPoint far = area.bottomRight() + QPoint(1, 1) - origin;
+    const Case cases[] = {
+        {"past the bottom right", far - QPoint(50, 30),
+         [&](QSize size) { return area.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height()); }},
+        {"past the top left", area.topLeft() - origin - QPoint(300, 200), [&](QSize) { return area.topLeft(); }},
+        {"inside", area.topLeft() - origin + QPoint(40, 30), [&](QSize) { return area.topLeft() + QPoint(40, 30); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog->Left = c.asked.x();
+        dialog->Top = c.asked.y();
+        if (!window) {
+            dialog->Show();
+            window = WindowOf(*dialog);
+        }
+        QRect frame;
+        const QSize size(dialog->Width, dialog->Height);
+        EXPECT_TRUE(RunUntil([&] {
+            frame = FrameOnScreen(window);
+            return frame.topLeft() == c.expected(size) && frame.size() == size;
+        })) << "frame at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_TRUE(RunUntil([&] { return QPoint(dialog->Left, dialog->Top) + origin == c.expected(size); }))
+            << dialog->Left.Get() << "," << dialog->Top.Get();
+    }
 }
 
 // The forms and the desktop services place by one origin, RandR's primary

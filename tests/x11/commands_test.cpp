@@ -92,6 +92,28 @@ TEST(Move, AClientThatRoundsToCharacterCellsEndsAtMostOneCellSmaller) {
     EXPECT_LE(clientHeight, 400);
 }
 
+// A program that draws its own title bar and shadow (GTK's client-side
+// decorations) tells how wide the shadow inside its window is
+// (_GTK_FRAME_EXTENTS). What is seen of the window lies inside it; that is
+// what is read and what is placed, so arranged windows meet edge to edge
+// instead of leaving the shadows' width between them.
+TEST(Move, AWindowWithItsOwnShadowIsPlacedByWhatIsSeenOfIt) {
+    DesktopServices& d = Desktop();
+    // 20 pixels of shadow at either side, 10 above, 30 below; the window
+    // manager draws no frame (FrameOf is the X window itself).
+    TestWindow t({"--title", "shadowed", "--geometry", "340x240+100+100", "--shadow", "20,20,10,30"});
+    EXPECT_TRUE(SameRect(RectOf(t.Window()), RECT{120, 110, 420, 310})) << Show(RectOf(t.Window()));
+    const RECT targets[] = {{200, 150, 700, 550}, {0, 0, 400, 300}};
+    for (const RECT& target : targets) {
+        SCOPED_TRACE(Show(target));
+        ASSERT_TRUE(d.MoveWindow(t.Window(), target.left, target.top, target.right - target.left,
+                                 target.bottom - target.top, TRUE));
+        EXPECT_TRUE(SameRect(RectOf(t.Window()), target)) << Show(RectOf(t.Window()));
+        const RECT window{target.left - 20, target.top - 10, target.right + 20, target.bottom + 30};
+        EXPECT_TRUE(SameRect(FrameOf(t.Window()), window)) << Show(FrameOf(t.Window()));
+    }
+}
+
 TEST(SystemCommands, MinimizeAndRestoreAreConfirmedWhenTheCallReturns) {
     DesktopServices& d = Desktop();
     TestWindow t({"--title", "min", "--geometry", "300x200+300+200"});
@@ -114,6 +136,22 @@ TEST(SystemCommands, RestoreTakesBothMaximizedStatesOff) {
     SysCommand(t.Window(), SC_RESTORE);
     EXPECT_FALSE(IsMaximized(t.Window()));
     EXPECT_TRUE(SameRect(RectOf(t.Window()), normal)) << Show(RectOf(t.Window()));
+}
+
+// The window manager holds a fullscreen or half-maximized window where it
+// is, as it holds a maximized one: such a window reads as maximized, so the
+// program restores it before a move, and the restore takes the state off.
+TEST(SystemCommands, FullscreenAndHalfMaximizedWindowsReadAsMaximizedAndRestore) {
+    for (const char* state : {"fullscreen", "maximized-vert", "maximized-horz"}) {
+        SCOPED_TRACE(state);
+        TestWindow t({"--title", state, "--geometry", "300x200+300+200", "--state", state});
+        EXPECT_TRUE(IsMaximized(t.Window()));
+        SysCommand(t.Window(), SC_RESTORE);
+        EXPECT_FALSE(IsMaximized(t.Window()));
+        const RECT target{100, 120, 500, 420};
+        ASSERT_TRUE(Desktop().MoveWindow(t.Window(), 100, 120, 400, 300, TRUE));
+        EXPECT_TRUE(SameRect(RectOf(t.Window()), target)) << Show(RectOf(t.Window()));
+    }
 }
 
 TEST(SystemCommands, AMinimizedMaximizedWindowComesBackMaximized) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +127,26 @@ TEST(Probe, TileResizesAndPlacesThroughTheProgramCode) {
                          RECT{0, 512, fixedBefore.right - fixedBefore.left, 512 + fixedBefore.bottom - fixedBefore.top}))
         << Show(RectOf(fixed.Window()));
     EXPECT_EQ(Desktop().GetWindowLongA(b.Window(), GWL_STYLE) & WS_MAXIMIZE, 0);
+}
+
+// Fullscreen and half-maximized windows are restored before they are
+// placed, as maximized ones are; the window manager would hold them where
+// they are otherwise. Which window takes which cell follows the stacking
+// order, where openbox raises a fullscreen window above the others.
+TEST(Probe, TileRestoresFullscreenAndHalfMaximizedWindowsIntoTheirCells) {
+    TestWindow full({"--title", "fullscreen", "--state", "fullscreen"});
+    TestWindow tall({"--title", "tall", "--state", "maximized-vert"});
+    TestWindow wide({"--title", "wide", "--state", "maximized-horz"});
+    Probe probe(kNoGaps);
+    probe.Run({"tile"});
+    std::vector<std::string> placed;
+    for (const TestWindow* t : {&full, &tall, &wide}) {
+        placed.push_back(Show(RectOf(t->Window())));
+        EXPECT_EQ(Desktop().GetWindowLongA(t->Window(), GWL_STYLE) & WS_MAXIMIZE, 0) << placed.back();
+    }
+    std::sort(placed.begin(), placed.end());
+    // Three windows: a 2 x 2 grid of 640 x 512 cells.
+    EXPECT_EQ(placed, (std::vector<std::string>{"0,0 640,512", "0,512 640,1024", "640,0 1280,512"}));
 }
 
 TEST(Probe, CascadeStepsByTheTitleBar) {

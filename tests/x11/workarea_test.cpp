@@ -3,6 +3,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "x11_fixture.h"
 
@@ -69,6 +72,49 @@ Corners CornersOf(HWND client) {
     return k;
 }
 
+// openbox's margins (left, right, top, bottom) for as long as the object
+// lives: space the window manager keeps free that no window's strut
+// reserves, as icewm keeps its taskbar's and fluxbox its toolbar's. Set in
+// the configuration file of the running openbox (scripts/with-openbox.sh
+// names it on its command line), which is then told to read it again.
+class OpenboxMargins {
+public:
+    OpenboxMargins(int left, int right, int top, int bottom) {
+        const char* pid = std::getenv("QUORVEL_WM_PID");
+        std::ifstream cmdline(std::string("/proc/") + (pid ? pid : "0") + "/cmdline");
+        std::string argument, previous;
+        while (std::getline(cmdline, argument, '\0')) {
+            if (previous == "--config-file") path_ = argument;
+            previous = argument;
+        }
+        std::ifstream in(path_);
+        original_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const size_t from = original_.find("<margins>"), to = original_.find("</margins>");
+        if (from == std::string::npos || to == std::string::npos) return;
+        const std::string margins = "<margins><top>" + std::to_string(top) + "</top><bottom>" +
+                                    std::to_string(bottom) + "</bottom><left>" + std::to_string(left) +
+                                    "</left><right>" + std::to_string(right) + "</right>";
+        Write(original_.substr(0, from) + margins + original_.substr(to));
+        set_ = true;
+    }
+    ~OpenboxMargins() {
+        if (!set_) return;
+        Write(original_);
+        EXPECT_TRUE(Eventually([] { return SameRect(WorkArea(), RECT{0, 0, 1280, 1024}); })) << Show(WorkArea());
+    }
+    // Whether openbox was found and given them.
+    bool Set() const { return set_; }
+
+private:
+    void Write(const std::string& text) const {
+        std::ofstream(path_) << text;
+        const RunResult r = RunProgram({"openbox", "--reconfigure"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    std::string path_, original_;
+    bool set_ = false;
+};
+
 // Each panel alone on the desktop gives its expected work area.
 void ExpectWorkAreas(const std::vector<Panel>& panels) {
     for (const Panel& p : panels) {
@@ -96,6 +142,15 @@ TEST(WorkArea, APanelTakesTheSpaceItsStrutReserves) {
     // A panel that has gone gives its space back, once the window manager
     // has let go of it.
     EXPECT_TRUE(Eventually([] { return SameRect(WorkArea(), RECT{0, 0, 1280, 1024}); })) << Show(WorkArea());
+}
+
+// What the window manager keeps free without a strut is left out too, and
+// a panel's strut still counts within it.
+TEST(WorkArea, SpaceTheWindowManagerKeepsWithoutAStrutIsLeftOut) {
+    OpenboxMargins margins(0, 40, 0, 26);
+    if (!margins.Set()) GTEST_SKIP() << "openbox's configuration file was not found (QUORVEL_WM_PID)";
+    EXPECT_TRUE(Eventually([] { return SameRect(WorkArea(), RECT{0, 0, 1240, 998}); })) << Show(WorkArea());
+    ExpectWorkAreas({{"top, whole width", "0,0,30,0,0,0,0,0,0,1279,0,0", {0, 30, 1240, 998}}});
 }
 
 TEST(WorkArea, OnlyStrutsThatReachThePrimaryMonitorCount) {

@@ -27,6 +27,16 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 // it may need a few milliseconds to act on what we asked.
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
 
+// The 32-bit items of a property reply; empty when there is none.
+std::vector<std::uint32_t> Items32(const xcb_get_property_reply_t* r) {
+    std::vector<std::uint32_t> v;
+    if (r && r->type != XCB_ATOM_NONE && r->format == 32) {
+        const auto* p = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        v.assign(p, p + xcb_get_property_value_length(r) / 4);
+    }
+    return v;
+}
+
 bool WaylandSession() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* type = std::getenv("XDG_SESSION_TYPE");
@@ -66,6 +76,7 @@ Connection::Connection() {
     ewmhReady_ = cookies && xcb_ewmh_init_atoms_replies(&ewmh_, cookies, nullptr);
     WM_STATE = Atom("WM_STATE");
     WM_CHANGE_STATE = Atom("WM_CHANGE_STATE");
+    GTK_FRAME_EXTENTS = Atom("_GTK_FRAME_EXTENTS");
 
     Reply<xcb_randr_query_version_reply_t> version(
         xcb_randr_query_version_reply(c_, xcb_randr_query_version(c_, 1, 5), nullptr));
@@ -102,9 +113,7 @@ std::optional<std::vector<std::uint32_t>> Connection::Property32(xcb_window_t w,
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems), nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) return std::nullopt;
-    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int n = xcb_get_property_value_length(reply.get()) / 4;
-    return std::vector<std::uint32_t>(items, items + n);
+    return Items32(reply.get());
 }
 
 std::vector<std::vector<std::uint32_t>> Connection::Property32Of(const std::vector<xcb_window_t>& windows,
@@ -117,9 +126,7 @@ std::vector<std::vector<std::uint32_t>> Connection::Property32Of(const std::vect
         cookies.push_back(xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems));
     for (size_t i = 0; i < windows.size(); i++) {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c_, cookies[i], nullptr));
-        if (!reply || reply->type == XCB_ATOM_NONE || reply->format != 32) continue;
-        const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-        out[i].assign(items, items + xcb_get_property_value_length(reply.get()) / 4);
+        out[i] = Items32(reply.get());
     }
     return out;
 }
@@ -133,47 +140,23 @@ std::optional<std::string> Connection::PropertyText(xcb_window_t w, xcb_atom_t p
                        static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
-ClientState Connection::StateOf(xcb_window_t w) {
-    ClientState s;
-    if (!Connected() || w == XCB_WINDOW_NONE) return s;
-    // Three requests in flight at once: one round trip, not three.
-    auto attrCookie = xcb_get_window_attributes(c_, w);
-    auto wmCookie = xcb_get_property(c_, 0, w, WM_STATE, WM_STATE, 0, 2);
-    auto netCookie = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STATE, XCB_ATOM_ATOM, 0, 64);
-    Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c_, attrCookie, nullptr));
-    Reply<xcb_get_property_reply_t> wm(xcb_get_property_reply(c_, wmCookie, nullptr));
-    Reply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, netCookie, nullptr));
-    if (!attr) return s;
-    s.exists = true;
-    s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (wm && wm->format == 32 && xcb_get_property_value_length(wm.get()) >= 4)
-        s.wmState = static_cast<const std::uint32_t*>(xcb_get_property_value(wm.get()))[0];
-    if (net && net->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(net.get()));
-        const int n = xcb_get_property_value_length(net.get()) / 4;
-        for (int i = 0; i < n; i++) {
-            if (atoms[i] == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
-            if (atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
-            if (atoms[i] == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
-            if (atoms[i] == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
-        }
-    }
-    return s;
-}
-
 std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& windows,
                                                std::optional<std::vector<std::uint32_t>>* answer, bool stateOnly) {
     std::vector<WindowFacts> facts(windows.size());
     if (!Connected()) return facts;
     struct Cookies {
         xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_property_cookie_t wmState, netState, desktop, type, hints, extents, owner;
+        xcb_get_property_cookie_t wmState, netState, desktop, type, hints, extents, shadow, owner;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
     xcb_get_property_cookie_t answerCookie{};
-    if (answer && question_)
-        answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+    xcb_get_geometry_cookie_t echoCookie{};
+    const bool echo = echoWidth_ != 0;
+    if (answer && question_) {
+        if (echo) echoCookie = xcb_get_geometry(c_, question_);
+        else answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+    }
     std::vector<Cookies> cookies(windows.size());
     for (size_t i = 0; i < windows.size(); i++) {
         const xcb_window_t w = windows[i];
@@ -187,22 +170,19 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         k.hints = xcb_icccm_get_wm_normal_hints(c_, w);
         k.owner = xcb_icccm_get_wm_transient_for(c_, w);
         k.extents = xcb_get_property(c_, 0, w, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+        k.shadow = xcb_get_property(c_, 0, w, GTK_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
         k.geometry = xcb_get_geometry(c_, w);
         k.origin = xcb_translate_coordinates(c_, w, root_, 0, 0);
     }
-    auto items32 = [](const xcb_get_property_reply_t* r) {
-        std::vector<std::uint32_t> v;
-        if (r && r->type != XCB_ATOM_NONE && r->format == 32) {
-            const auto* p = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-            v.assign(p, p + xcb_get_property_value_length(r) / 4);
-        }
-        return v;
-    };
     if (answer) {
         *answer = std::nullopt;
-        if (question_) {
+        if (question_ && echo) {
+            // Carried out: the window has the width asked for. It tells no frame.
+            Reply<xcb_get_geometry_reply_t> r(xcb_get_geometry_reply(c_, echoCookie, nullptr));
+            if (r && r->width == echoWidth_) *answer = std::vector<std::uint32_t>{0, 0, 0, 0};
+        } else if (question_) {
             Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, answerCookie, nullptr));
-            if (auto v = items32(r.get()); v.size() >= 4) *answer = v;
+            if (auto v = Items32(r.get()); v.size() >= 4) *answer = v;
         }
     }
     for (size_t i = 0; i < windows.size(); i++) {
@@ -215,11 +195,12 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
             ClientState& s = f.state;
             s.exists = true;
             s.mapped = attr->map_state == XCB_MAP_STATE_VIEWABLE;
-            if (auto v = items32(wm.get()); !v.empty()) s.wmState = v[0];
-            for (std::uint32_t atom : items32(net.get())) {
+            if (auto v = Items32(wm.get()); !v.empty()) s.wmState = v[0];
+            for (std::uint32_t atom : Items32(net.get())) {
                 if (atom == ewmh_._NET_WM_STATE_HIDDEN) s.hidden = true;
                 if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_VERT) s.maximizedVert = true;
                 if (atom == ewmh_._NET_WM_STATE_MAXIMIZED_HORZ) s.maximizedHorz = true;
+                if (atom == ewmh_._NET_WM_STATE_FULLSCREEN) s.fullscreen = true;
                 if (atom == ewmh_._NET_WM_STATE_SKIP_TASKBAR) s.skipTaskbar = true;
             }
         }
@@ -231,41 +212,31 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         xcb_window_t owner = XCB_WINDOW_NONE;
         if (!xcb_icccm_get_wm_transient_for_reply(c_, k.owner, &owner, nullptr)) owner = XCB_WINDOW_NONE;
         Reply<xcb_get_property_reply_t> extents(xcb_get_property_reply(c_, k.extents, nullptr));
+        Reply<xcb_get_property_reply_t> shadow(xcb_get_property_reply(c_, k.shadow, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, k.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, k.origin, nullptr));
         if (!attr) continue;
-        if (auto v = items32(desktop.get()); !v.empty()) f.desktop = v[0];
-        f.types = items32(type.get());
+        if (auto v = Items32(desktop.get()); !v.empty()) f.desktop = v[0];
+        f.types = Items32(type.get());
         f.owned = owner != XCB_WINDOW_NONE && owner != windows[i] && owner != root_;
         f.fixedSize = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) &&
                       (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.min_width == hints.max_width &&
                       hints.min_height == hints.max_height;
-        if (auto v = items32(extents.get()); v.size() >= 4) f.extents = {v[0], v[1], v[2], v[3]};
+        if (auto v = Items32(extents.get()); v.size() >= 4) f.extents = {v[0], v[1], v[2], v[3]};
         if (geometry && origin) {
             const int border = geometry->border_width;
             f.client = Rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
                             geometry->height + 2 * border};
+            // Another program's numbers: a shadow that would leave nothing of
+            // the window visible is not one.
+            if (auto v = Items32(shadow.get());
+                v.size() >= 4 && std::max({v[0], v[1], v[2], v[3]}) <= 0xFFFF &&
+                static_cast<long long>(v[0]) + v[1] < f.client->width &&
+                static_cast<long long>(v[2]) + v[3] < f.client->height)
+                f.shadow = {v[0], v[1], v[2], v[3]};
         }
     }
     return facts;
-}
-
-std::optional<Rect> Connection::ClientGeometry(xcb_window_t w) {
-    if (!Connected() || w == XCB_WINDOW_NONE) return std::nullopt;
-    auto geometryCookie = xcb_get_geometry(c_, w);
-    auto originCookie = xcb_translate_coordinates(c_, w, root_, 0, 0);
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, geometryCookie, nullptr));
-    Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c_, originCookie, nullptr));
-    if (!geometry || !origin) return std::nullopt;
-    const int border = geometry->border_width;
-    return Rect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
-                geometry->height + 2 * border};
-}
-
-std::vector<std::uint32_t> Connection::FrameExtents(xcb_window_t w) {
-    auto extents = Property32(w, ewmh_._NET_FRAME_EXTENTS, 4);
-    if (!extents || extents->size() < 4) return {0, 0, 0, 0};
-    return *extents;
 }
 
 Rect Connection::ScreenRect() const {
@@ -297,6 +268,131 @@ Rect Connection::ReadPrimaryMonitor() {
         }
     }
     return ScreenRect();
+}
+
+namespace {
+
+// The overlap of two rectangles; empty (zero width or height) when they
+// do not meet.
+Rect Overlap(const Rect& a, const Rect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    return Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
+Rect Connection::WorkArea() {
+    const Rect m = PrimaryMonitor();
+    if (!Connected()) return m;
+    // The root's three facts in one round trip.
+    const auto listCookie = xcb_get_property(c_, 0, root_, ewmh_._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, 4096);
+    const auto areaCookie = xcb_get_property(c_, 0, root_, ewmh_._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4096);
+    const auto desktopCookie = xcb_get_property(c_, 0, root_, ewmh_._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
+    Reply<xcb_get_property_reply_t> listReply(xcb_get_property_reply(c_, listCookie, nullptr));
+    Reply<xcb_get_property_reply_t> areaReply(xcb_get_property_reply(c_, areaCookie, nullptr));
+    Reply<xcb_get_property_reply_t> desktopReply(xcb_get_property_reply(c_, desktopCookie, nullptr));
+    const std::vector<xcb_window_t> listed = Items32(listReply.get());
+    const std::vector<std::uint32_t> areas = Items32(areaReply.get());
+    const std::vector<std::uint32_t> current = Items32(desktopReply.get());
+
+    // One rectangle per desktop; the current one's, else the first.
+    std::optional<Rect> published;
+    if (areas.size() >= 4) {
+        size_t at = 0;
+        if (!current.empty() && (static_cast<size_t>(current[0]) + 1) * 4 <= areas.size()) at = 4 * current[0];
+        const auto item = [&](size_t i) { return static_cast<int>(std::min<std::uint32_t>(areas[at + i], 0x7FFF)); };
+        published = Rect{item(0), item(1), item(2), item(3)};
+    }
+    std::vector<xcb_window_t> windows = listed;
+    if (!published) {
+        const std::vector<xcb_window_t> unlisted = UnlistedWindows(listed);
+        windows.insert(windows.end(), unlisted.begin(), unlisted.end());
+    }
+
+    // Every window's strut, desktop and map state asked at once.
+    struct Cookies {
+        xcb_get_property_cookie_t desktop, partial, whole;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Cookies> cookies(windows.size());
+    for (size_t i = 0; i < windows.size(); i++) {
+        const xcb_window_t w = windows[i];
+        cookies[i].desktop = xcb_get_property(c_, 0, w, ewmh_._NET_WM_DESKTOP, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+        cookies[i].partial = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STRUT_PARTIAL, XCB_GET_PROPERTY_TYPE_ANY, 0, 12);
+        cookies[i].whole = xcb_get_property(c_, 0, w, ewmh_._NET_WM_STRUT, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+        cookies[i].attributes = xcb_get_window_attributes(c_, w);
+    }
+    const Rect screen = ScreenRect();
+    int left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
+    for (size_t i = 0; i < windows.size(); i++) {
+        Reply<xcb_get_property_reply_t> desktop(xcb_get_property_reply(c_, cookies[i].desktop, nullptr));
+        Reply<xcb_get_property_reply_t> partial(xcb_get_property_reply(c_, cookies[i].partial, nullptr));
+        Reply<xcb_get_property_reply_t> whole(xcb_get_property_reply(c_, cookies[i].whole, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c_, cookies[i].attributes, nullptr));
+        // A window the window manager does not list counts only while it is
+        // shown: a hidden bar leaves its property behind.
+        if (i >= listed.size() && (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)) continue;
+        const std::vector<std::uint32_t> on = Items32(desktop.get());
+        if (!on.empty() && on[0] != kAllDesktops && !current.empty() && on[0] != current[0]) continue;
+        // left, right, top, bottom widths; then the start and end of each
+        // along its edge (whole edges for the older property).
+        std::vector<std::uint32_t> s = Items32(partial.get());
+        if (s.size() < 12) {
+            const std::vector<std::uint32_t> w = Items32(whole.get());
+            if (w.size() < 4) continue;
+            s = {w[0], w[1], w[2], w[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
+        }
+        auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
+            return static_cast<long long>(from) < hi && static_cast<long long>(to) >= lo;
+        };
+        auto width = [](std::uint32_t v) { return static_cast<int>(std::min<std::uint32_t>(v, 0x7FFF)); };
+        // Each strut is measured from the edge of the whole screen; it
+        // bites into the primary monitor only where it reaches over it.
+        if (s[0] > 0 && spans(s[4], s[5], m.y, m.y + m.height)) left = std::max(left, width(s[0]));
+        if (s[1] > 0 && spans(s[6], s[7], m.y, m.y + m.height)) right = std::min(right, screen.width - width(s[1]));
+        if (s[2] > 0 && spans(s[8], s[9], m.x, m.x + m.width)) top = std::max(top, width(s[2]));
+        if (s[3] > 0 && spans(s[10], s[11], m.x, m.x + m.width))
+            bottom = std::min(bottom, screen.height - width(s[3]));
+    }
+    // Struts that leave nothing are a panel's mistake, not a work area.
+    Rect area = right > left && bottom > top ? Rect{left, top, right - left, bottom - top} : m;
+    // The window manager's area spans every monitor, so the struts above
+    // still say which monitor a panel is on; what it leaves out besides
+    // (panels without a strut, or not in its list) is left out here too. An
+    // area that misses the primary monitor altogether is not believed.
+    if (published) {
+        const Rect both = Overlap(area, *published);
+        if (both.width > 0 && both.height > 0) area = both;
+    }
+    return area;
+}
+
+// The root's children and theirs (a window manager that reparents its
+// panels puts them one level down), asked for together, less the listed.
+std::vector<xcb_window_t> Connection::UnlistedWindows(const std::vector<xcb_window_t>& listed) {
+    std::vector<xcb_window_t> out;
+    Reply<xcb_query_tree_reply_t> top(xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+    if (!top) return out;
+    const xcb_window_t* children = xcb_query_tree_children(top.get());
+    const int count = xcb_query_tree_children_length(top.get());
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) cookies.push_back(xcb_query_tree(c_, children[i]));
+    out.assign(children, children + count);
+    for (auto cookie : cookies) {
+        Reply<xcb_query_tree_reply_t> below(xcb_query_tree_reply(c_, cookie, nullptr));
+        if (!below) continue;
+        const xcb_window_t* inner = xcb_query_tree_children(below.get());
+        out.insert(out.end(), inner, inner + xcb_query_tree_children_length(below.get()));
+    }
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](xcb_window_t w) {
+                                 return std::find(listed.begin(), listed.end(), w) != listed.end();
+                             }),
+              out.end());
+    return out;
 }
 
 std::vector<xcb_window_t> Connection::StackingOrder() {
@@ -371,12 +467,23 @@ void Connection::SendQuestion() {
         const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
                             &normal);
-    } else {
+    } else if (!echoWidth_) {
         // The answer is the property appearing again.
         xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
     }
     questionOpen_ = true;
-    SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    if (AnswersFrameQuestion()) {
+        echoWidth_ = 0;
+        SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+        return;
+    }
+    // The window manager is redirected our configure request and carries it
+    // out in its turn; each question asks for another width than the last.
+    echoWidth_ = static_cast<std::uint16_t>(echoWidth_ % 64 + 2);
+    const std::uint32_t width[] = {echoWidth_};
+    DrainEvents();
+    xcb_configure_window(c_, question_, XCB_CONFIG_WINDOW_WIDTH, width);
+    xcb_flush(c_);
 }
 
 void Connection::QuestionAnswered() {
@@ -411,9 +518,19 @@ bool Connection::Supports(xcb_atom_t message) {
     return std::find(supported_->begin(), supported_->end(), message) != supported_->end();
 }
 
+const std::string& Connection::WindowManagerName() {
+    if (!windowManager_) {
+        std::string name;
+        windowManager_ = HasWindowManager(&name) ? name : std::string();
+    }
+    return *windowManager_;
+}
+
 std::vector<std::optional<std::vector<std::uint32_t>>> Connection::AskFrames(const std::vector<xcb_window_t>& windows) {
     std::vector<std::optional<std::vector<std::uint32_t>>> frames(windows.size());
-    if (!Connected() || windows.empty()) return frames;
+    // A window manager that does not take the question would leave it
+    // unanswered for the whole bound.
+    if (!Connected() || windows.empty() || !AnswersFrameQuestion()) return frames;
     for (xcb_window_t w : windows) SendToRoot(w, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
     WaitFor([&] {
         const auto read = Property32Of(windows, ewmh_._NET_FRAME_EXTENTS, 4);
@@ -431,6 +548,7 @@ void Connection::NewCommand() {
     boundLeftMs_ = kCommandBoundMs;
     primary_.reset();
     supported_.reset();
+    windowManager_.reset();
 }
 
 bool Connection::WaitStep(long long startMs, int boundMs) {

@@ -23,6 +23,9 @@ constexpr std::uint32_t kWithdrawnState = 0;
 constexpr std::uint32_t kNormalState = 1;
 constexpr std::uint32_t kIconicState = 3;
 
+// _NET_WM_DESKTOP of a window shown on every desktop.
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
+
 // EWMH source indication: we act for the user, as a pager or taskbar does,
 // so the window manager applies the request instead of second-guessing it.
 constexpr std::uint32_t kSourcePager = 2;
@@ -60,6 +63,7 @@ struct ClientState {
     bool hidden = false;                      // _NET_WM_STATE_HIDDEN
     bool maximizedVert = false;
     bool maximizedHorz = false;
+    bool fullscreen = false;                  // _NET_WM_STATE_FULLSCREEN
     bool skipTaskbar = false;
     bool mapped = false;                      // map state Viewable
 };
@@ -72,8 +76,20 @@ struct WindowFacts {
     std::vector<xcb_atom_t> types;           // _NET_WM_WINDOW_TYPE, in order
     bool fixedSize = false;                  // WM_NORMAL_HINTS: minimum == maximum
     bool owned = false;                      // WM_TRANSIENT_FOR names another window
-    std::optional<Rect> client;              // ClientGeometry
+    std::optional<Rect> client;              // the client window in root coordinates, border included
     std::array<std::uint32_t, 4> extents{};  // _NET_FRAME_EXTENTS (zeros when absent)
+    // _GTK_FRAME_EXTENTS: the shadow a client that draws its own decorations
+    // keeps inside its window, left, right, top, bottom (zeros when absent).
+    std::array<std::uint32_t, 4> shadow{};
+
+    // How far the window as the user sees it reaches past the client
+    // window on each side (left, right, top, bottom): the window manager's
+    // frame, less the client's own shadow (negative where only a shadow is).
+    std::array<int, 4> Outside() const {
+        std::array<int, 4> out{};
+        for (size_t i = 0; i < 4; i++) out[i] = static_cast<int>(extents[i]) - static_cast<int>(shadow[i]);
+        return out;
+    }
 };
 
 class Connection {
@@ -93,6 +109,7 @@ public:
 
     xcb_atom_t WM_STATE = XCB_ATOM_NONE;
     xcb_atom_t WM_CHANGE_STATE = XCB_ATOM_NONE;
+    xcb_atom_t GTK_FRAME_EXTENTS = XCB_ATOM_NONE;
     xcb_atom_t Atom(const std::string& name);
 
     // The 32-bit items of a property (any type); nullopt when the window or
@@ -104,7 +121,6 @@ public:
                                                          xcb_atom_t property, std::uint32_t maxItems);
     std::optional<std::string> PropertyText(xcb_window_t w, xcb_atom_t property);
 
-    ClientState StateOf(xcb_window_t w);
     // The facts of many windows: every request sent first, then every reply
     // collected, so the whole list costs about one round trip. With `answer`,
     // the frame-extent question's answer is read in the same batch (nullopt
@@ -113,18 +129,32 @@ public:
     std::vector<WindowFacts> ReadFacts(const std::vector<xcb_window_t>& windows,
                                        std::optional<std::vector<std::uint32_t>>* answer = nullptr,
                                        bool stateOnly = false);
-    // The client's own geometry in root coordinates (inside its border).
-    std::optional<Rect> ClientGeometry(xcb_window_t w);
-    // _NET_FRAME_EXTENTS: left, right, top, bottom (zeros when absent).
-    std::vector<std::uint32_t> FrameExtents(xcb_window_t w);
     // The primary monitor in root coordinates: RandR's primary monitor (or
     // its first), the whole screen without RandR.
     Rect PrimaryMonitor();
     Rect ScreenRect() const;
+    // The work area in root coordinates, for arranging windows and placing
+    // our own: the primary monitor less the struts of the panels on the
+    // current desktop, and within the area the window manager publishes for
+    // that desktop (_NET_WORKAREA), which also keeps out panels that set no
+    // strut or that it does not list. Where it publishes none, the struts of
+    // unlisted panels are looked for among the root's children and theirs.
+    // Read afresh on every call: two round trips, four without _NET_WORKAREA.
+    Rect WorkArea();
 
     // Whether the window manager lists `message` in _NET_SUPPORTED (read once
     // a command). Without a window manager that publishes the list, nothing.
     bool Supports(xcb_atom_t message);
+    // The window manager's name (_NET_WM_NAME of its check window), read
+    // once a command; "" without one.
+    const std::string& WindowManagerName();
+    // Whether the window manager answers the frame-extent question
+    // (_NET_REQUEST_FRAME_EXTENTS in _NET_SUPPORTED). One that does not
+    // (kwin, i3) is asked by a configure request for our unmapped question
+    // window instead: every window manager carries out such a request for a
+    // window it does not manage, in order with the rest, but it tells no
+    // frame.
+    bool AnswersFrameQuestion() { return Supports(ewmh_._NET_REQUEST_FRAME_EXTENTS); }
 
     // The managed clients, bottom of the stacking order first.
     std::vector<xcb_window_t> StackingOrder();
@@ -142,7 +172,8 @@ public:
     // it would give a normal window, and waits for the answer. The window
     // manager handles its requests in order, so once it has answered it has
     // also finished every request sent before this one. nullopt when it does
-    // not answer within what is left of the command's bound.
+    // not answer within what is left of the command's bound; zeros from one
+    // that answers only the configure request (AnswersFrameQuestion).
     std::optional<std::vector<std::uint32_t>> AskWindowManager();
     // Waits until the window manager has handled everything that reached the
     // server before now, when it answered the last question asked of it;
@@ -151,7 +182,9 @@ public:
     void Settle();
     // The frame extents the window manager would give each of these unmapped
     // windows (any client's), all asked at once and waited for together
-    // within the command's bound; nullopt for those it did not answer.
+    // within the command's bound; nullopt for those it did not answer, and
+    // for all at once, unasked, where the window manager does not take the
+    // question.
     std::vector<std::optional<std::vector<std::uint32_t>>> AskFrames(const std::vector<xcb_window_t>& windows);
     // The same question sent without waiting; ReadFacts collects the answer,
     // and QuestionAnswered says it came.
@@ -180,6 +213,7 @@ private:
     ~Connection();
     bool WaitStep(long long startMs, int boundMs);
     Rect ReadPrimaryMonitor();
+    std::vector<xcb_window_t> UnlistedWindows(const std::vector<xcb_window_t>& listed);
 
     xcb_connection_t* c_ = nullptr;
     xcb_ewmh_connection_t ewmh_{};
@@ -190,10 +224,14 @@ private:
     bool randr_ = false;
     xcb_window_t question_ = XCB_WINDOW_NONE;
     bool questionOpen_ = false;  // asked, not answered yet
+    // The configure form of the question: the width asked for the question
+    // window (0: the frame-extent form was asked).
+    std::uint16_t echoWidth_ = 0;
     bool answers_ = true;        // the last question was answered
     int boundLeftMs_ = kCommandBoundMs;
     std::optional<Rect> primary_;  // kept for one command
     std::optional<std::vector<std::uint32_t>> supported_;  // the same
+    std::optional<std::string> windowManager_;             // the same
 };
 
 long long NowMs();

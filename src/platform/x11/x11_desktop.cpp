@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,7 +29,6 @@ constexpr int kSettledPolls = 3;
 constexpr int kFirstLookMs = 100;
 constexpr int kPollsPerLook = 8;
 
-constexpr std::uint32_t kAllDesktops = 0xFFFFFFFFu;
 // The range of an X coordinate (INT16); sizes are kept within it too, so a
 // frame's far edge stays reachable.
 constexpr long long kLeast = -32768, kMost = 32767;
@@ -56,6 +56,17 @@ const char* Word(Awaits what) {
     return "";
 }
 
+// Only the client carries out a close (the window manager passes it on),
+// and a client may take its time or ask its user first; every other request
+// the window manager carries out itself, by the time it answers the question
+// asked after it.
+bool WindowManagerCarriesOut(Awaits what) { return what != Awaits::Gone; }
+
+// After the window manager has answered, a state it was asked for is looked
+// for this long before the request counts as refused (a window manager may
+// set the state just after it answered).
+constexpr int kRefusalGraceMs = 100;
+
 struct InFlight {
     xcb_window_t window;
     Awaits what;
@@ -64,7 +75,21 @@ struct InFlight {
     int still = 0;
     bool moved = false;
     bool done = false;
+    bool refused = false;  // answered, and nothing of it took
 };
+
+// The message for the user when the window manager places the windows
+// itself, said once a run.
+std::string TilingMessage(const std::string& windowManager, bool byName) {
+    const std::string who = windowManager.empty() ? "The window manager" : "The window manager (" + windowManager + ")";
+    std::string text = byName ? who + " places every window itself, so arranging them is its job here: "
+                                      "Quorvel's tile, cascade and arrange commands leave the windows as they are."
+                              : who + " did not move any window Quorvel asked it to: in a tiling layout it "
+                                      "places the windows itself, so tile, cascade and arrange are its job there.";
+    text += " Minimize all, restore all and the close commands work as usual";
+    if (windowManager == "i3") text += " (i3 has no minimized windows: minimize all leaves them shown)";
+    return text + ".";
+}
 
 // Requests go out without waiting, as Xlib buffers them: the window manager
 // carries them out in order, so one question answered after many requests
@@ -123,7 +148,10 @@ public:
             LONG style = WS_OVERLAPPEDWINDOW;
             if ((s.wmState == kNormalState || s.wmState == kIconicState) && OnCurrentDesktop(f)) style |= WS_VISIBLE;
             if (s.wmState == kIconicState || s.hidden) style |= WS_MINIMIZE;
-            if (s.maximizedVert && s.maximizedHorz) style |= WS_MAXIMIZE;
+            // Half maximized and fullscreen too: the window manager holds
+            // such a window where it is, as it holds a maximized one, so the
+            // program's restore before a move must reach it as well.
+            if (s.maximizedVert || s.maximizedHorz || s.fullscreen) style |= WS_MAXIMIZE;
             return style;
         }
         if (nIndex == GWL_EXSTYLE) return ExStyle(f);
@@ -141,7 +169,8 @@ public:
         const WindowFacts& f = Facts(w);
         RECT before{};
         if (!RectOf(f, &before)) return FALSE;
-        const auto extents = f.extents;
+        const auto outside = f.Outside();
+        const auto shadow = f.shadow;
         const Rect origin = x.PrimaryMonitor();
         // X holds a position in 16 signed bits and a size in 16: a value past
         // them wraps (a window sent near 2^31 lands at 6556,6575, out of
@@ -153,21 +182,30 @@ public:
         const RECT target{static_cast<LONG>(left - origin.x), static_cast<LONG>(top - origin.y),
                           static_cast<LONG>(left - origin.x + width), static_cast<LONG>(top - origin.y + height)};
         if (SameRect(before, target)) return TRUE;
+        // A tiling window manager places every window itself: a move would
+        // be refused, or worse, undo the user's layout.
+        if (PlacesWindowsItself()) {
+            tilingSkipped_ = true;
+            return TRUE;
+        }
         if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
-        // the size is the client's, so the frame is taken off.
-        const long long clientWidth = std::max(1LL, width - (extents[0] + extents[1]));
-        const long long clientHeight = std::max(1LL, height - (extents[2] + extents[3]));
+        // the size is the client's, so the frame is taken off. A client's
+        // shadow lies inside its window: the window reaches that much
+        // further out than the place asked for.
+        const long long clientWidth = std::clamp(width - (outside[0] + outside[1]), 1LL, kMost);
+        const long long clientHeight = std::clamp(height - (outside[2] + outside[3]), 1LL, kMost);
+        const long long frameLeft = std::max(kLeast, left - shadow[0]), frameTop = std::max(kLeast, top - shadow[2]);
         const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
         if (x.Supports(x.Ewmh()->_NET_MOVERESIZE_WINDOW)) {
             x.SendToRoot(w, x.Ewmh()->_NET_MOVERESIZE_WINDOW,
-                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(left), at(top),
-                         at(clientWidth), at(clientHeight));
+                         XCB_GRAVITY_NORTH_WEST | kMoveResizeAll | (kSourcePager << 12), at(frameLeft),
+                         at(frameTop), at(clientWidth), at(clientHeight));
         } else {
             // The plain ICCCM request, which every window manager handles: the
             // client's own configure request, its position that of the frame's
             // outer corner under the north-west gravity.
-            const std::uint32_t values[] = {at(left), at(top), at(clientWidth), at(clientHeight)};
+            const std::uint32_t values[] = {at(frameLeft), at(frameTop), at(clientWidth), at(clientHeight)};
             xcb_configure_window(x.Conn(), w,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                                      XCB_CONFIG_WINDOW_HEIGHT,
@@ -202,42 +240,9 @@ public:
         Connection& x = Connection::Get();
         if (!x.Connected()) return FALSE;
         const Rect m = x.PrimaryMonitor();
-        const Rect screen = x.ScreenRect();
-        int left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
-        // Every client's three properties asked at once.
-        const std::vector<xcb_window_t> clients = x.ClientList();
-        const auto desktops = x.Property32Of(clients, x.Ewmh()->_NET_WM_DESKTOP, 1);
-        const auto partials = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT_PARTIAL, 12);
-        const auto wholes = x.Property32Of(clients, x.Ewmh()->_NET_WM_STRUT, 4);
-        for (size_t i = 0; i < clients.size(); i++) {
-            WindowFacts f;
-            if (!desktops[i].empty()) f.desktop = desktops[i][0];
-            if (!OnCurrentDesktop(f)) continue;
-            // left, right, top, bottom widths; then the start and end of each
-            // along its edge (whole edges for the older property).
-            std::vector<std::uint32_t> s;
-            if (partials[i].size() >= 12)
-                s = partials[i];
-            else if (const auto& whole = wholes[i]; whole.size() >= 4)
-                s = {whole[0], whole[1], whole[2], whole[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
-            else
-                continue;
-            auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
-                return static_cast<long long>(from) < hi && static_cast<long long>(to) >= lo;
-            };
-            // Each strut is measured from the edge of the whole screen; it
-            // bites into the primary monitor only where it reaches over it.
-            if (s[0] > 0 && spans(s[4], s[5], m.y, m.y + m.height)) left = std::max(left, static_cast<int>(s[0]));
-            if (s[1] > 0 && spans(s[6], s[7], m.y, m.y + m.height))
-                right = std::min(right, screen.width - static_cast<int>(s[1]));
-            if (s[2] > 0 && spans(s[8], s[9], m.x, m.x + m.width)) top = std::max(top, static_cast<int>(s[2]));
-            if (s[3] > 0 && spans(s[10], s[11], m.x, m.x + m.width))
-                bottom = std::min(bottom, screen.height - static_cast<int>(s[3]));
-        }
-        // Struts that leave nothing are a panel's mistake, not a work area.
-        if (right <= left || bottom <= top) left = m.x, top = m.y, right = m.x + m.width, bottom = m.y + m.height;
-        auto* area = static_cast<RECT*>(pvParam);
-        *area = RECT{left - m.x, top - m.y, right - m.x, bottom - m.y};
+        const Rect area = x.WorkArea();
+        *static_cast<RECT*>(pvParam) =
+            RECT{area.x - m.x, area.y - m.y, area.x + area.width - m.x, area.y + area.height - m.y};
         return TRUE;
     }
 
@@ -300,16 +305,32 @@ public:
         if (unsent_ > 0)
             notes_.push_back(std::to_string(unsent_) + (unsent_ == 1 ? " request" : " requests") +
                              " not sent, as the command had waited its whole bound");
+        if (tilingSkipped_ || tilingSeen_) TellTiling(x.WindowManagerName(), tilingSkipped_);
         for (const std::string& note : notes_) std::fprintf(stderr, "quorvel: %s\n", note.c_str());
         if (!notes_.empty()) std::fflush(stderr);
         notes_.clear();
         unsent_ = 0;
+        tilingSkipped_ = tilingSeen_ = false;
         facts_.clear();
         currentDesktop_.reset();
         x.NewCommand();
     }
 
+    void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+
 private:
+    // i3 tiles every window, floating ones aside, which EWMH does not tell.
+    bool PlacesWindowsItself() { return Connection::Get().WindowManagerName() == "i3"; }
+
+    // Once a run: in the log, and to the user.
+    void TellTiling(const std::string& windowManager, bool byName) {
+        if (toldTiling_) return;
+        toldTiling_ = true;
+        const std::string text = TilingMessage(windowManager, byName);
+        notes_.push_back(text);
+        if (notice_) notice_(text);
+    }
+
     // The facts of a window, confirming first what is in flight for it.
     const WindowFacts& Facts(xcb_window_t w) {
         if (std::any_of(inFlight_.begin(), inFlight_.end(), [&](const InFlight& p) { return p.window == w; }))
@@ -345,12 +366,13 @@ private:
         inFlight_.push_back(InFlight{w, what});
     }
 
+    // The window as the user sees it: the frame around the client, or the
+    // client less its shadow.
     bool RectOf(const WindowFacts& f, RECT* r) {
         if (!f.state.exists || !f.client) return false;
         const Rect origin = Connection::Get().PrimaryMonitor();
         const Rect& c = *f.client;
-        const int left = static_cast<int>(f.extents[0]), right = static_cast<int>(f.extents[1]);
-        const int top = static_cast<int>(f.extents[2]), bottom = static_cast<int>(f.extents[3]);
+        const auto [left, right, top, bottom] = f.Outside();
         *r = RECT{c.x - left - origin.x, c.y - top - origin.y, c.x + c.width + right - origin.x,
                   c.y + c.height + bottom - origin.y};
         return true;
@@ -363,12 +385,18 @@ private:
     // moved and then stayed put (a client may round its size, a window
     // manager may keep it on screen); a state when it has held for a few
     // polls.
-    bool Holds(InFlight& p, const WindowFacts& f, bool answered) {
+    // Once answered, a move that left the window exactly as it was, and a
+    // state the window manager sets itself that has not come within the
+    // grace, were refused: they are done, and named in the log.
+    bool Holds(InFlight& p, const WindowFacts& f, bool answered, long long answeredMs) {
         const ClientState& s = f.state;
         if (!s.exists) return true;
         if (p.what == Awaits::Move) {
-            if (answered) return true;
             RECT now{};
+            if (answered) {
+                p.refused = RectOf(f, &now) && SameRect(now, p.before);
+                return true;
+            }
             if (!RectOf(f, &now)) return true;
             if (SameRect(now, p.target)) return true;
             if (!SameRect(now, p.before)) p.moved = true;
@@ -380,13 +408,18 @@ private:
         switch (p.what) {
             case Awaits::Iconic: seen = s.wmState == kIconicState; break;
             case Awaits::Shown: seen = s.wmState == kNormalState && !s.hidden && s.mapped; break;
-            case Awaits::Unmaximized: seen = !s.maximizedVert && !s.maximizedHorz; break;
+            case Awaits::Unmaximized: seen = !s.maximizedVert && !s.maximizedHorz && !s.fullscreen; break;
             case Awaits::Maximized: seen = s.maximizedVert && s.maximizedHorz; break;
             case Awaits::Gone: seen = s.wmState == kWithdrawnState; break;
             case Awaits::Move: break;
         }
         p.still = seen ? p.still + 1 : 0;
-        return seen && (answered || p.still >= kSettledPolls);
+        if (seen) return answered || p.still >= kSettledPolls;
+        if (answered && WindowManagerCarriesOut(p.what) && NowMs() - answeredMs >= kRefusalGraceMs) {
+            p.refused = true;
+            return true;
+        }
+        return false;
     }
 
     // One question after everything in flight, and every window concerned
@@ -401,6 +434,7 @@ private:
         x.SendQuestion();
         const long long asked = NowMs();
         bool answered = false;
+        long long answeredMs = 0;
         int polls = 0;
         std::vector<WindowFacts> now;
         x.WaitFor([&] {
@@ -413,31 +447,40 @@ private:
                 x.ReadFacts({}, &answer);
                 answered = answer.has_value();
                 if (!answered) return false;
+                answeredMs = NowMs();
             }
-            // The state alone is read while only states are awaited, or once
-            // the window manager has answered for the moves.
-            const bool stateOnly =
-                answered || std::none_of(inFlight_.begin(), inFlight_.end(),
-                                         [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
+            // The state alone is read while only states are awaited; a move,
+            // answered or not, is told by its rectangle.
+            const bool stateOnly = std::none_of(inFlight_.begin(), inFlight_.end(),
+                                                [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
             std::optional<std::vector<std::uint32_t>> answer;
             now = x.ReadFacts(windows, &answer, stateOnly);
+            if (!answered && answer) answeredMs = NowMs();
             answered = answered || answer.has_value();
             bool all = true;
             for (InFlight& p : inFlight_) {
                 if (p.done) continue;
                 const size_t i = static_cast<size_t>(std::find(windows.begin(), windows.end(), p.window) - windows.begin());
-                p.done = Holds(p, now[i], answered);
+                p.done = Holds(p, now[i], answered, answeredMs);
                 all = all && p.done;
             }
             return all;
         });
         if (answered) x.QuestionAnswered();
-        std::string unconfirmed;
-        for (const InFlight& p : inFlight_)
+        std::string unconfirmed, refused;
+        int moves = 0, refusedMoves = 0;
+        for (const InFlight& p : inFlight_) {
             if (!p.done) unconfirmed += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.refused) refused += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.what == Awaits::Move) moves++, refusedMoves += p.refused ? 1 : 0;
+        }
+        if (!refused.empty()) notes_.push_back("the window manager refused these requests:" + refused);
         if (!unconfirmed.empty())
             notes_.push_back("the window manager did not carry out these requests within " +
                              std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
+        // Every move of the command refused: a window manager that places
+        // the windows itself (awesome in a tiling layout).
+        if (moves > 0 && refusedMoves == moves) tilingSeen_ = true;
         // What the command reads next of these windows, read once, all together.
         if (readAfter) {
             now = x.ReadFacts(windows);
@@ -503,7 +546,7 @@ private:
     }
 
     // A minimized window comes back as it was (maximized if it was); a
-    // maximized one loses both maximized states.
+    // maximized, half maximized or fullscreen one loses those states.
     void Restore(xcb_window_t w) {
         Connection& x = Connection::Get();
         const ClientState s = Facts(w).state;
@@ -512,10 +555,15 @@ private:
             if (MaySend(w)) Activate(w);
             return;
         }
-        if (!s.maximizedVert && !s.maximizedHorz) return;
+        if (!s.maximizedVert && !s.maximizedHorz && !s.fullscreen) return;
         if (!MaySend(w)) return;
-        Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
-             x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+        // One message takes off two states at most.
+        if (s.fullscreen)
+            Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
+                 x.Ewmh()->_NET_WM_STATE_FULLSCREEN, 0, kSourcePager);
+        if (s.maximizedVert || s.maximizedHorz)
+            Send(w, Awaits::Unmaximized, x.Ewmh()->_NET_WM_STATE, kNetWmStateRemove,
+                 x.Ewmh()->_NET_WM_STATE_MAXIMIZED_VERT, x.Ewmh()->_NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     }
 
     // Confirmed by the window's state and map state, not by the active
@@ -583,13 +631,33 @@ private:
     std::optional<std::optional<std::uint32_t>> currentDesktop_;
     std::vector<std::string> notes_;  // for the log at the command's end
     int unsent_ = 0;
+    // The command skipped moves on a tiling window manager, or saw every
+    // move refused; the user has been told so (once a run).
+    bool tilingSkipped_ = false;
+    bool tilingSeen_ = false;
+    bool toldTiling_ = false;
+    std::function<void(const std::string&)> notice_;
 };
 
 }  // namespace
 
-DesktopServices& DefaultDesktop() {
+namespace {
+
+X11Desktop& TheDesktop() {
     static X11Desktop desktop;
     return desktop;
 }
+
+}  // namespace
+
+DesktopServices& DefaultDesktop() { return TheDesktop(); }
+
+namespace x11 {
+
+void SetWindowManagerNotice(std::function<void(const std::string&)> notice) {
+    TheDesktop().SetNotice(std::move(notice));
+}
+
+}  // namespace x11
 
 }  // namespace qv

@@ -41,6 +41,12 @@ DisplayStatus CheckDisplay();
 using DescriptorWatch = std::function<void(int fd, std::function<bool()> onReadable)>;
 void SetDescriptorWatch(DescriptorWatch watch);
 
+// How the desktop services tell the user, once a run, what the window
+// manager does differently (a tiling one places the windows itself). The
+// text is also written to the log. The entry installs its notice; without
+// one, the log alone says it.
+void SetWindowManagerNotice(std::function<void(const std::string& text)> notice);
+
 // A window's title (_NET_WM_NAME, else WM_NAME), for tools that list windows.
 std::string WindowTitle(HWND hWnd);
 

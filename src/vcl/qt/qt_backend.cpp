@@ -343,6 +343,16 @@ bool QtBackend::MoveInRadioGroup(TRadioGroup& group, int from, int step) {
 // --- menus -------------------------------------------------------------------------------
 
 TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
+    // One menu at a time, as on Windows. Clicks on the icon made while a
+    // command held the loop all arrive at once when it is free again: the
+    // first opens its menu, and the others, handled inside that menu's loop,
+    // would each open another on top of it.
+    if (menuOpen_) return nullptr;
+    struct Open {
+        bool& open;
+        explicit Open(bool& flag) : open(flag) { open = true; }
+        ~Open() { open = false; }
+    } open(menuOpen_);
     Qt();
     SizeFormsForDisplay();
     QMenu popup;
@@ -359,7 +369,15 @@ TMenuItem* QtBackend::TrackPopupMenu(TPopupMenu& menu, int x, int y, qv::HWND) {
         action->setData(static_cast<int>(commands.size()));
         commands.push_back(item);
     }
-    const QPoint at = QPoint(x, y) + ScreenOrigin();
+    // Below and right of the pointer where the menu fits, else above or left
+    // of it, as Qt opens a menu near an edge; but by the services' work area,
+    // which Qt's own (_NET_WORKAREA alone) can miss: i3 publishes none.
+    const QRect area = WorkArea();
+    const QSize size = popup.sizeHint();
+    QPoint at = QPoint(x, y) + ScreenOrigin();
+    if (at.x() + size.width() > area.x() + area.width()) at.rx() -= size.width();
+    if (at.y() + size.height() > area.y() + area.height()) at.ry() -= size.height();
+    at = KeptInside(at, size, area);
     QAction* chosen = nullptr;
     for (int showing = 0; showing < 2; showing++) {
         MenuWatch watch(popup);

@@ -47,6 +47,11 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
+// The top-left corner that keeps a rectangle of `size` at `corner` inside
+// `area`, moved in no further than it takes; one larger than the area
+// keeps to its left or top edge.
+QPoint KeptInside(QPoint corner, QSize size, const QRect& area);
+
 // The top-level widget of a form: what the window manager does to it is
 // reported to the framework (moves, the close button, focus).
 class FormWidget final : public QWidget {
@@ -162,6 +167,10 @@ public:
     // The program's coordinates have the primary monitor's top-left corner at
     // (0, 0), as the platform services' have; Qt's are the root window's.
     QPoint ScreenOrigin();
+    // The work area in Qt's coordinates: the platform services' (the one
+    // the arrangements fill), so dialogs and menus keep out of the same
+    // panels the arranged windows do.
+    QRect WorkArea();
     // The frame a window manager gives a window of the form's border style.
     Frame FrameFor(const TForm& form);
     // Gives every form without a window the outer size its window will have
@@ -175,8 +184,9 @@ public:
     // The font and the frame a window needs once it is to be seen.
     void PrepareForShowing(FormWindow& fw);
     // Puts the window where the framework has it (Left, Top: the frame's
-    // top-left corner) at its design size.
-    void PlaceFormWindow(FormWindow& fw);
+    // top-left corner) at its design size; a window that is or is about to
+    // be seen is kept inside the work area, frame and all.
+    void PlaceFormWindow(FormWindow& fw, bool showing = false);
     // The window moved or was resized by someone else.
     void ReportBounds(FormWindow& fw);
 
@@ -262,6 +272,7 @@ private:
     std::unique_ptr<QObject> caller_;  // receives the posted calls
     std::deque<std::function<void()>> early_;  // posted before Qt was needed
     bool quitPending_ = false;
+    bool menuOpen_ = false;  // a pop-up menu's loop runs
     // The loops of the message boxes open now, innermost last.
     std::vector<QEventLoop*> boxLoops_;
     bool formsSized_ = false;

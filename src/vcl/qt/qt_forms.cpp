@@ -140,6 +140,30 @@ void AskToStayOffTaskbars(WId id) {
     if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skip);
 }
 
+// Some window managers (i3) put the frame of a window being mapped where the
+// window itself asked to be, so a dialog would land lower and further right
+// by its title bar and border: under a panel, or past the screen's bottom.
+// Once the window manager has taken the window on, a window that is not
+// where it asked to be asks again; a window it manages it does place as
+// asked.
+void LandWhereAsked(WId id, QPoint asked) {
+    xcb_connection_t* c = XConnection();
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (!c || !x.Connected()) return;
+    const auto window = static_cast<xcb_window_t>(id);
+    // The map reaches the server before the window manager is asked.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    x.Settle();
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, x.Root(), 0, 0), nullptr);
+    if (at && (at->dst_x != asked.x() || at->dst_y != asked.y())) {
+        const uint32_t values[] = {static_cast<uint32_t>(asked.x()), static_cast<uint32_t>(asked.y())};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        xcb_flush(c);
+    }
+    std::free(at);
+}
+
 }  // namespace
 
 // --- display facts ------------------------------------------------------------------
@@ -169,6 +193,22 @@ QPoint QtBackend::ScreenOrigin() {
     }
     QScreen* screen = Qt().primaryScreen();
     return screen ? screen->geometry().topLeft() : QPoint(0, 0);
+}
+
+QRect QtBackend::WorkArea() {
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (x.Connected()) {
+        const qv::x11::Rect area = x.WorkArea();
+        return QRect(area.x, area.y, area.width, area.height);
+    }
+    QScreen* screen = Qt().primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QPoint KeptInside(QPoint corner, QSize size, const QRect& area) {
+    const int left = std::max(area.left(), std::min(corner.x(), area.left() + area.width() - size.width()));
+    const int top = std::max(area.top(), std::min(corner.y(), area.top() + area.height() - size.height()));
+    return QPoint(left, top);
 }
 
 // Every form's window is owned by the hidden application window, as on
@@ -437,16 +477,24 @@ void QtBackend::DestroyFormWindow(TForm& form) {
 // Left and Top are the frame's corner; the client area goes inside the frame.
 // Positioned by the client area (static gravity), which every window manager
 // honours before and after the first showing alike.
-void QtBackend::PlaceFormWindow(FormWindow& fw) {
+// A window that is seen is kept inside the work area: the program puts a
+// dialog's bottom on the work area's bottom by the size it knows, and where
+// the window manager tells no frame (i3), that size is the client's alone;
+// nor would anything else keep a dialog from under a panel at the right.
+void QtBackend::PlaceFormWindow(FormWindow& fw, bool showing) {
     TForm& form = *fw.form;
     const QPoint origin = ScreenOrigin();
     const int clientWidth = std::max(1, form.Width - fw.frame.Width());
     const int clientHeight = std::max(1, form.Height - fw.frame.Height());
+    const QPoint asked = origin + QPoint(form.Left, form.Top);
+    QPoint corner = asked;
+    if (showing || fw.widget->isVisible()) corner = KeptInside(corner, QSize(form.Width, form.Height), WorkArea());
     fw.placing = true;
     if (!Sizeable(form)) fw.widget->setFixedSize(clientWidth, clientHeight);
-    fw.widget->setGeometry(origin.x() + form.Left + fw.frame.left, origin.y() + form.Top + fw.frame.top,
-                           clientWidth, clientHeight);
+    fw.widget->setGeometry(corner.x() + fw.frame.left, corner.y() + fw.frame.top, clientWidth, clientHeight);
     fw.placing = false;
+    // Qt reports the move of a shown window at once, while it is ours.
+    if (corner != asked) form.NotifyBounds(corner.x() - origin.x(), corner.y() - origin.y(), form.Width, form.Height);
 }
 
 void QtBackend::ReportBounds(FormWindow& fw) {
@@ -505,9 +553,12 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         PrepareForShowing(*fw);
         // Where the framework has it, even if the window manager moved it
         // while it was hidden.
-        PlaceFormWindow(*fw);
-        if (!fw->widget->isVisible()) AskToStayOffTaskbars(fw->widget->winId());
+        PlaceFormWindow(*fw, true);
+        const bool mapping = !fw->widget->isVisible();
+        if (mapping) AskToStayOffTaskbars(fw->widget->winId());
+        const QPoint asked = fw->widget->geometry().topLeft();
         fw->widget->show();
+        if (mapping) LandWhereAsked(fw->widget->winId(), asked);
     } else {
         fw->widget->hide();
         // On Windows a hidden window has left the desktop when the call

@@ -1,4 +1,5 @@
-// A notice for the user when no tray host runs at start. No Qt header here:
+// Notices for the user that wait for no answer: no tray host at start, a
+// window manager that arranges the windows itself. No Qt header here:
 // the program's entry includes it.
 #pragma once
 
@@ -13,5 +14,10 @@ namespace vcl::qt {
 // message box of the program's says enough already). Says nothing when a
 // tray host runs. Returns whether it spoke.
 bool TellIfNoTrayHost(const std::string& text, bool onStderrOnly = false);
+
+// Says `text` to the user without waiting for an answer: a desktop
+// notification with this summary where a notification service runs on the
+// session bus, else a message box that waits for nothing.
+void ShowNotice(const std::string& summary, const std::string& text);
 
 }  // namespace vcl::qt

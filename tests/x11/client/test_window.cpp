@@ -25,13 +25,15 @@ struct Options {
     std::string type = "normal";
     int x = 100, y = 100, width = 300, height = 200;
     bool maximized = false, skipTaskbar = false, minimized = false, sticky = false;
+    bool maximizedHorz = false, maximizedVert = false, fullscreen = false;
     long desktop = -1;
     bool fixedSize = false;
     int minW = 0, minH = 0, maxW = 0, maxH = 0, incW = 0, incH = 0, baseW = 0, baseH = 0;
-    bool ignoreClose = false, noDeleteProtocol = false, withdrawOnClose = false;
+    bool ignoreClose = false, noDeleteProtocol = false, withdrawOnClose = false, noInput = false;
     std::string owner;  // WM_TRANSIENT_FOR: "hidden" (a window of ours never mapped) or "root"
     long exitAfterMs = -1;
     std::vector<long> strut;  // 4 or 12 values
+    std::vector<long> shadow;  // _GTK_FRAME_EXTENTS: left, right, top, bottom
     int windows = 1;
 };
 
@@ -39,16 +41,27 @@ struct Options {
     std::fprintf(stderr,
                  "quorvel-test-window: %s\n"
                  "usage: quorvel-test-window [--title T] [--type normal|dialog|utility|toolbar|dock|desktop|menu|\n"
-                 "         splash|notification|none] [--geometry WxH+X+Y] [--state maximized|minimized|skip-taskbar|\n"
-                 "         sticky]... [--desktop N] [--fixed-size] [--min WxH] [--max WxH] [--resize-inc WxH]\n"
-                 "         [--base WxH] [--ignore-close] [--no-delete-protocol] [--withdraw-on-close]\n"
-                 "         [--exit-after MS] [--strut L,R,T,B[,8 partial ranges]] [--windows N]\n"
-                 "         [--owner hidden|root]\n",
+                 "         splash|notification|none] [--geometry WxH+X+Y] [--state maximized|maximized-horz|\n"
+                 "         maximized-vert|fullscreen|minimized|skip-taskbar|sticky]... [--desktop N] [--fixed-size]\n"
+                 "         [--min WxH] [--max WxH] [--resize-inc WxH] [--base WxH] [--ignore-close]\n"
+                 "         [--no-delete-protocol] [--withdraw-on-close] [--exit-after MS]\n"
+                 "         [--strut L,R,T,B[,8 partial ranges]] [--shadow L,R,T,B] [--windows N]\n"
+                 "         [--owner hidden|root] [--no-input]\n",
                  why);
     std::exit(2);
 }
 
 bool ParseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
+
+std::vector<long> Numbers(std::string list, const char* bad) {
+    std::vector<long> numbers;
+    for (char* p = list.data(); *p;) {
+        numbers.push_back(std::strtol(p, &p, 10));
+        if (*p == ',') p++;
+        else if (*p) Usage(bad);
+    }
+    return numbers;
+}
 
 Options Parse(int argc, char** argv) {
     Options o;
@@ -65,6 +78,9 @@ Options Parse(int argc, char** argv) {
         } else if (a == "--state") {
             const std::string s = value();
             if (s == "maximized") o.maximized = true;
+            else if (s == "maximized-horz") o.maximizedHorz = true;
+            else if (s == "maximized-vert") o.maximizedVert = true;
+            else if (s == "fullscreen") o.fullscreen = true;
             else if (s == "minimized") o.minimized = true;
             else if (s == "skip-taskbar") o.skipTaskbar = true;
             else if (s == "sticky") o.sticky = true;
@@ -77,6 +93,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--base") { if (!ParseSize(value(), o.baseW, o.baseH)) Usage("bad --base"); }
         else if (a == "--ignore-close") o.ignoreClose = true;
         else if (a == "--no-delete-protocol") o.noDeleteProtocol = true;
+        else if (a == "--no-input") o.noInput = true;
         else if (a == "--withdraw-on-close") o.withdrawOnClose = true;
         else if (a == "--exit-after") o.exitAfterMs = std::atol(value());
         else if (a == "--owner") {
@@ -84,13 +101,11 @@ Options Parse(int argc, char** argv) {
             if (o.owner != "hidden" && o.owner != "root") Usage("bad --owner");
         }
         else if (a == "--strut") {
-            std::string list = value();
-            for (char* p = list.data(); *p;) {
-                o.strut.push_back(std::strtol(p, &p, 10));
-                if (*p == ',') p++;
-                else if (*p) Usage("bad --strut");
-            }
+            o.strut = Numbers(value(), "bad --strut");
             if (o.strut.size() != 4 && o.strut.size() != 12) Usage("--strut takes 4 or 12 numbers");
+        } else if (a == "--shadow") {
+            o.shadow = Numbers(value(), "bad --shadow");
+            if (o.shadow.size() != 4) Usage("--shadow takes 4 numbers");
         } else if (a == "--windows") {
             o.windows = std::atoi(value());
             if (o.windows < 1 || o.windows > 16) Usage("--windows takes 1 to 16");
@@ -101,6 +116,9 @@ Options Parse(int argc, char** argv) {
 
 xcb_connection_t* c;
 xcb_window_t root;
+
+// _MOTIF_WM_HINTS: the decorations field is given (and is empty).
+constexpr std::uint32_t kMwmHintsDecorations = 2;
 
 xcb_atom_t Atom(const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
@@ -157,16 +175,17 @@ xcb_window_t MakeWindow(const Options& o, int index) {
     xcb_icccm_set_wm_normal_hints(c, w, &hints);
 
     xcb_icccm_wm_hints_t wmHints{};
-    xcb_icccm_wm_hints_set_input(&wmHints, 1);
+    // Without input, as xclock and xeyes: some window managers will not
+    // minimize such a window.
+    xcb_icccm_wm_hints_set_input(&wmHints, o.noInput ? 0 : 1);
     if (o.minimized) xcb_icccm_wm_hints_set_iconic(&wmHints);
     else xcb_icccm_wm_hints_set_normal(&wmHints);
     xcb_icccm_set_wm_hints(c, w, &wmHints);
 
     std::vector<xcb_atom_t> states;
-    if (o.maximized) {
-        states.push_back(Atom("_NET_WM_STATE_MAXIMIZED_VERT"));
-        states.push_back(Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
-    }
+    if (o.maximized || o.maximizedVert) states.push_back(Atom("_NET_WM_STATE_MAXIMIZED_VERT"));
+    if (o.maximized || o.maximizedHorz) states.push_back(Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    if (o.fullscreen) states.push_back(Atom("_NET_WM_STATE_FULLSCREEN"));
     if (o.skipTaskbar) states.push_back(Atom("_NET_WM_STATE_SKIP_TASKBAR"));
     if (o.sticky) states.push_back(Atom("_NET_WM_STATE_STICKY"));
     if (!states.empty()) SetAtoms(w, "_NET_WM_STATE", states);
@@ -177,6 +196,15 @@ xcb_window_t MakeWindow(const Options& o, int index) {
         std::vector<std::uint32_t> s(o.strut.begin(), o.strut.end());
         SetCardinals(w, "_NET_WM_STRUT", {s[0], s[1], s[2], s[3]});
         if (s.size() == 12) SetCardinals(w, "_NET_WM_STRUT_PARTIAL", s);
+    }
+    if (!o.shadow.empty()) {
+        // As a program that draws its own title bar and shadow does: no
+        // frame from the window manager, and the shadow's widths inside the
+        // window told.
+        const std::uint32_t motif[5] = {kMwmHintsDecorations, 0, 0, 0, 0};
+        const xcb_atom_t motifAtom = Atom("_MOTIF_WM_HINTS");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motifAtom, motifAtom, 32, 5, motif);
+        SetCardinals(w, "_GTK_FRAME_EXTENTS", std::vector<std::uint32_t>(o.shadow.begin(), o.shadow.end()));
     }
     if (!o.owner.empty()) {
         // An owner as a program's hidden application window is: never mapped.

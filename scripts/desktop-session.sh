@@ -1,0 +1,82 @@
+# The common part of the scripts that run a command on a private X display
+# with a desktop of their own (with-desktop.sh, with-openbox.sh,
+# with-xfce.sh). Sourced, not run. It gives:
+#   desktop_begin NAME   a work folder ($work), Xvfb at $QUORVEL_SCREEN
+#                        (default 1280x1024x24) with DISPLAY exported, an X11
+#                        session, and the cleanup at exit: everything started
+#                        with `started` ends, the folder goes unless
+#                        QUORVEL_KEEP_LOG=1
+#   started              records the last background job ($!) for the cleanup
+#   await CMD...         waits up to 10 s for a command to succeed
+#   await_window_manager LOG   until a window manager names its check window
+#   start_bus            a private D-Bus session bus (DBUS_SESSION_BUS_ADDRESS)
+#   start_trayer         an XEmbed tray host docked at the bottom right,
+#                        40 x 20, as a dock without a strut
+#   run_command CMD...   runs the command and exits with its status
+desktop_pids=()
+
+started() { desktop_pids+=("$!"); }
+
+desktop_cleanup() {
+  for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do kill "${desktop_pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ "${QUORVEL_KEEP_LOG:-0}" = 1 ]; then echo "$desktop_name: logs in $work" >&2; else rm -rf "$work"; fi
+}
+
+await() {
+  for _ in $(seq 1 200); do "$@" && return 0; sleep 0.05; done
+  "$@"
+}
+
+desktop_begin() {
+  desktop_name=$1
+  work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$desktop_name.XXXXXX")
+  trap desktop_cleanup EXIT
+  # The server picks a free display number itself and writes it once it
+  # accepts connections: two runs started together cannot take the same one.
+  Xvfb -displayfd 3 -screen 0 "${QUORVEL_SCREEN:-1280x1024x24}" -nolisten tcp +extension RANDR \
+    3>"$work/display" >/dev/null 2>&1 &
+  started
+  await test -s "$work/display" || { echo "$desktop_name: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+  # The session is X11, whatever the calling desktop is.
+  unset WAYLAND_DISPLAY
+  export XDG_SESSION_TYPE=x11
+}
+
+# A check window that names itself: one left by a window manager that failed
+# half-way does not.
+window_manager_ready() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
+}
+
+await_window_manager() {
+  await window_manager_ready || {
+    echo "$desktop_name: the window manager did not start" >&2; cat "$1" >&2; exit 1; }
+}
+
+start_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+  started
+  await test -s "$work/bus" || { echo "$desktop_name: dbus-daemon did not start" >&2; exit 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+start_trayer() {
+  # A dock window (never a target), without a strut, so the work area stays
+  # the whole screen unless a test adds a panel.
+  trayer --edge bottom --align right --widthtype pixel --width 40 --heighttype pixel --height 20 \
+         --SetDockType true --SetPartialStrut false --transparent false >/dev/null 2>&1 &
+  started
+}
+
+run_command() {
+  set +e
+  "$@"
+  local rc=$?
+  set -e
+  exit $rc
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs a command on a private X display with one of the desktops Quorvel is
+# tested on, each as a person would have it: a window manager and a tray.
+#   scripts/with-desktop.sh DESKTOP <command> [args...]
+#   openbox  openbox (minimize animation off, two virtual desktops, no
+#            margins) and the trayer tray host
+#   icewm    IceWM with its own taskbar along the bottom, whose tray holds
+#            the icons
+#   kwin     KDE's kwin (X11, compositing off, on a private D-Bus session)
+#            and the trayer tray host
+#   i3       i3 with i3bar along the bottom, whose tray holds the icons
+# Environment: QUORVEL_SCREEN (default 1280x1024x24), QUORVEL_TRAY=0 for no
+# tray host (openbox only), QUORVEL_KEEP_LOG=1 to keep the desktop's logs.
+# The command sees DISPLAY and QUORVEL_WM_PID (tests that play a window
+# manager that carries out nothing stop it); the display and everything on it
+# go when it ends.
+set -euo pipefail
+desktop=${1:-}
+shift || true
+. "$(dirname "$0")/desktop-session.sh"
+case "$desktop" in
+  openbox|icewm|kwin|i3) ;;
+  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3 <command> [args...]" >&2; exit 2 ;;
+esac
+desktop_begin "$desktop"
+# The window managers look for their settings under XDG_CONFIG_HOME: a
+# private one.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+case "$desktop" in
+openbox)
+  cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout><keepBorder>yes</keepBorder>
+    <animateIconify>no</animateIconify></theme>
+  <desktops><number>2</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <dock><noStrut>yes</noStrut></dock>
+  <keyboard></keyboard>
+  <mouse></mouse>
+  <applications></applications>
+</openbox_config>
+XML
+  openbox --config-file "$work/rc.xml" >"$work/wm.log" 2>&1 &
+  ;;
+icewm)
+  # Its taskbar reserves the bottom edge, so the work area is the screen
+  # less the taskbar. No clock, meters or mail box: the tray alone.
+  export ICEWM_PRIVCFG="$work/icewm"
+  mkdir -p "$ICEWM_PRIVCFG"
+  cat >"$ICEWM_PRIVCFG/preferences" <<'PREFS'
+ShowTaskBar=1
+TaskBarAtTop=0
+TaskBarShowTray=1
+TaskBarShowClock=0
+TaskBarShowAPMStatus=0
+TaskBarShowMailboxStatus=0
+TaskBarShowCPUStatus=0
+TaskBarShowNetStatus=0
+TaskBarShowMEMStatus=0
+TaskBarShowWorkspaces=0
+TaskBarShowStartMenu=0
+TaskBarShowShowDesktopButton=0
+TaskBarEnableSystemTray=1
+ClickToFocus=1
+FocusOnAppRaise=1
+RequestFocusOnAppRaise=1
+ShowPopupsAbovePointer=0
+MinimizeToDesktop=0
+WorkspaceNames=" 1 ", " 2 "
+PREFS
+  icewm >"$work/wm.log" 2>&1 &
+  ;;
+kwin)
+  start_bus
+  # Compositing off (Xvfb has no GPU, and effects animate minimizing), and
+  # no crash handler restarting it on another display.
+  mkdir -p "$XDG_CONFIG_HOME"
+  printf '[Compositing]\nEnabled=false\n\n[Plugins]\nkwin4_effect_fadeEnabled=false\n' >"$XDG_CONFIG_HOME/kwinrc"
+  KWIN_COMPOSE=N KDE_DEBUG=1 kwin_x11 --replace >"$work/wm.log" 2>&1 &
+  ;;
+i3)
+  mkdir -p "$XDG_CONFIG_HOME/i3"
+  cat >"$XDG_CONFIG_HOME/i3/config" <<'I3'
+font pango:monospace 8
+focus_follows_mouse no
+bar {
+  position bottom
+  workspace_buttons no
+  tray_output primary
+}
+I3
+  i3 -c "$XDG_CONFIG_HOME/i3/config" >"$work/wm.log" 2>&1 &
+  ;;
+esac
+started
+export QUORVEL_WM_PID=$!
+await_window_manager "$work/wm.log"
+
+case "$desktop" in
+  openbox|kwin) [ "${QUORVEL_TRAY:-1}" = 0 ] || start_trayer ;;
+esac
+
+run_command "$@"

@@ -1,0 +1,196 @@
+// A short pass over what a person does with quorvel on a desktop, written
+// once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
+// icewm, kwin, i3): the icon docked and both menus, tile and cascade on the
+// work area, minimize all and restore all, close all, a dialog inside the
+// work area, and exit writing the settings file. What a desktop does differently is
+// said once, in its row of the table below.
+//   make test-x11-desktops   (each desktop on a display of its own)
+#include "e2e_x11/x11_fixture.h"
+
+#include <cstring>
+
+namespace x11e2e {
+namespace {
+
+using e2e::kFirstRunSettings;
+
+const char kEnvironment[] = "動作環境設定";
+
+struct Desktop {
+    const char* name;    // as scripts/with-desktop.sh names it
+    const char* wmName;  // how its window manager names itself (a prefix)
+    // Places every window itself (a tiling window manager): quorvel says
+    // once that arranging is its job and moves nothing.
+    bool placesWindowsItself;
+    // Has minimized windows at all.
+    bool minimizes;
+    // Minimizes a window that takes no input (WM_HINTS input false, as
+    // xclock): kwin will not.
+    bool minimizesWithoutInput;
+};
+
+const Desktop kDesktops[] = {
+    {"openbox", "Openbox", false, true, true},
+    {"icewm", "IceWM", false, true, true},
+    {"kwin", "KWin", false, true, false},
+    // i3 tiles; it has no minimized state and ignores a request for one.
+    {"i3", "i3", true, false, false},
+};
+
+// The desktop this display runs, by its window manager's name.
+const Desktop* ThisDesktop() {
+    const std::string name = WindowManagerName();
+    for (const Desktop& d : kDesktops)
+        if (name.rfind(d.wmName, 0) == 0) return &d;
+    return nullptr;
+}
+
+// The message box a run shows once to say that arranging is the window
+// manager's job (no notification service runs on these displays).
+const char kNoticeTitle[] = "Quorvel";
+
+class DesktopPass : public QuorvelTest {
+protected:
+    void SetUp() override {
+        desktop_ = ThisDesktop();
+        if (!desktop_) GTEST_SKIP() << "a desktop the pass does not know: " << WindowManagerName();
+        QuorvelTest::SetUp();
+    }
+
+    const Desktop& D() const { return *desktop_; }
+
+    std::vector<Rect> Rects(const std::vector<Window>& windows) {
+        std::vector<Rect> out;
+        for (Window w : windows) out.push_back(FrameRect(w));
+        return out;
+    }
+
+    // On a desktop that places the windows itself: an arrangement moves
+    // nothing, and the notice has come, once a run.
+    void ExpectLeftToTheWindowManager(const std::vector<Window>& windows, const std::vector<Rect>& before) {
+        ASSERT_TRUE(Q().Sync());
+        EXPECT_EQ(Rects(windows), before) << "an arrangement moved windows the window manager places";
+        EXPECT_TRUE(WaitUntil([&] { return Q().ShownWindows(kNoticeTitle).size() == 1; }))
+            << Q().ShownWindows(kNoticeTitle).size() << " notices shown";
+        EXPECT_NE(Q().Log().find("places every window itself"), std::string::npos) << Q().Log();
+    }
+
+private:
+    const Desktop* desktop_ = nullptr;
+};
+
+TEST_F(DesktopPass, TheIconDocksAndOpensTheShortMenuLeftAndTheFullMenuRight) {
+    ASSERT_EQ(TrayIcons(Q().Pid()).size(), 1u);
+    const Window left = Q().OpenMenu(Button::Left);
+    ASSERT_TRUE(left);
+    const int shortHeight = AbsoluteRect(left).Height();
+    ASSERT_TRUE(Q().Dismiss(left));
+    const Window right = Q().OpenMenu(Button::Right);
+    ASSERT_TRUE(right);
+    const int fullHeight = AbsoluteRect(right).Height();
+    ASSERT_TRUE(Q().Dismiss(right));
+    // Three items against twelve and three lines.
+    EXPECT_GT(fullHeight, 3 * shortHeight) << "short menu " << shortHeight << " px, full menu " << fullHeight;
+}
+
+TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {
+    const std::vector<Window> windows = OpenWindows({kN, kN, kN});
+    ASSERT_EQ(windows.size(), 3u);
+    const std::vector<Rect> before = Rects(windows);
+
+    std::vector<Window> order = OrderForArranging();
+    ASSERT_TRUE(Q().Choose(Button::Right, "t"));
+    if (D().placesWindowsItself) ExpectLeftToTheWindowManager(windows, before);
+    else ExpectArranged(order, e2e::TileCells(3, Work(), Gaps{}));
+
+    order = OrderForArranging();
+    ASSERT_TRUE(Q().Choose(Button::Right, "c"));
+    if (D().placesWindowsItself) ExpectLeftToTheWindowManager(windows, before);
+    else ExpectArranged(order, Cascaded(3, Gaps{}, 500, 400, windows[0]));
+}
+
+TEST_F(DesktopPass, MinimizeAllAndRestoreAll) {
+    const std::vector<Window> windows = OpenWindows({kN, kN, kN});
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+    if (D().minimizes) {
+        EXPECT_TRUE(WaitUntil([&] {
+            for (Window w : windows)
+                if (!Iconic(w)) return false;
+            return true;
+        })) << DescribeDesktop();
+    } else {
+        // Nothing to wait for: the command has returned once the icon
+        // answers, and the window manager refused at once.
+        ASSERT_TRUE(Q().Sync());
+        for (Window w : windows) EXPECT_FALSE(Iconic(w)) << Describe(w);
+        EXPECT_NE(Q().Log().find("refused"), std::string::npos) << Q().Log();
+    }
+    ASSERT_TRUE(Q().Choose(Button::Left, "r"));
+    EXPECT_TRUE(WaitUntil([&] {
+        for (Window w : windows)
+            if (Iconic(w) || !Mapped(w)) return false;
+        return true;
+    })) << DescribeDesktop();
+}
+
+// A window that takes no input, beside an ordinary one: where the window
+// manager will not minimize it, minimize all goes on with the others, names
+// it in the log as refused, and takes no longer than its bound.
+TEST_F(DesktopPass, MinimizeAllNamesAWindowTheWindowManagerRefused) {
+    if (!D().minimizes) GTEST_SKIP() << D().name << " has no minimized windows (MinimizeAllAndRestoreAll)";
+    const Window plain = Client().Open("Takes input", Initial(0), kN);
+    const Window noInput = Client().Open("Takes no input", Initial(1), kN, {"--no-input"});
+    ASSERT_TRUE(plain && noInput);
+    ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+    EXPECT_TRUE(WaitUntil([&] { return Iconic(plain); }));
+    ASSERT_TRUE(Q().Sync());
+    if (D().minimizesWithoutInput) {
+        EXPECT_TRUE(Iconic(noInput));
+        EXPECT_EQ(Q().Log().find("refused"), std::string::npos) << Q().Log();
+        return;
+    }
+    EXPECT_FALSE(Iconic(noInput));
+    const std::string log = Q().Log();
+    const size_t line = log.find("the window manager refused these requests:");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string named = log.substr(line, log.find('\n', line) - line);
+    EXPECT_NE(named.find("\"Takes no input\" (minimize)"), std::string::npos) << named;
+    EXPECT_EQ(named.find("Takes input\""), std::string::npos) << "the minimized window is named too: " << named;
+    EXPECT_EQ(log.find("within"), std::string::npos) << "the command waited its whole bound: " << log;
+}
+
+// The close rules ask the window manager, which asks the clients: the same
+// on a desktop that places the windows itself.
+TEST_F(DesktopPass, CloseAllClosesEveryWindow) {
+    const std::vector<Window> windows = OpenWindows({kN, kN});
+    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_TRUE(Q().Choose(Button::Right, "w"));
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(windows[0]) && !Exists(windows[1]); })) << DescribeDesktop();
+}
+
+TEST_F(DesktopPass, ADialogOpensInsideTheWorkArea) {
+    ASSERT_TRUE(Q().Choose(Button::Right, "k"));
+    const Window dialog = Q().WaitForWindow(kEnvironment);
+    ASSERT_TRUE(dialog);
+    const Rect work = WorkArea();
+    auto inside = [&] {
+        const Rect r = FrameRect(dialog);
+        return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+    };
+    EXPECT_TRUE(WaitUntil(inside)) << Describe(dialog) << " outside the work area " << RectText(work);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == dialog; })) << "the dialog has not the focus";
+    ASSERT_TRUE(PressKey("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return Q().ShownWindows(kEnvironment).empty(); }));
+}
+
+TEST_F(DesktopPass, ExitWritesTheSettingsFile) {
+    ASSERT_TRUE(Q().Sync());
+    ASSERT_TRUE(Q().Exit());
+    EXPECT_EQ(Q().ExitCode(), 0);
+    EXPECT_EQ(SettingsLines(), kFirstRunSettings);
+    EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon is removed at exit";
+}
+
+}  // namespace
+}  // namespace x11e2e
