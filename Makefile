@@ -94,8 +94,9 @@ test-x11-sni:
 
 # A short pass of the same cases (tests/e2e_x11/desktop_pass_test.cpp) on
 # each of the other desktops, each on a display of its own
-# (scripts/with-desktop.sh); openbox runs them in test-x11-e2e.
-DESKTOPS = icewm kwin i3
+# (scripts/with-desktop.sh; xfce's status tray through scripts/with-xfce.sh);
+# openbox runs them in test-x11-e2e.
+DESKTOPS = icewm kwin i3 xfce
 test-x11-desktops:
 	@for d in $(DESKTOPS); do \
 	  echo "== end-to-end pass of the native quorvel on $$d (scripts/with-desktop.sh $$d)"; \

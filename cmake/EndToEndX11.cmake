@@ -15,6 +15,7 @@ add_dependencies(e2e_x11_tests quorvel-test-window)
 # e2e_sni_tests: the same program on a status notifier tray (xfce4-panel's,
 # scripts/with-xfce.sh), read through the same driver. Run by
 # `make test-x11-sni`.
-add_executable(e2e_sni_tests tests/e2e_sni/sni_tray_test.cpp tests/e2e_x11/x11_driver.cpp)
+add_executable(e2e_sni_tests tests/e2e_sni/sni_tray_test.cpp tests/e2e_x11/sni_tray.cpp
+               tests/e2e_x11/x11_driver.cpp)
 target_include_directories(e2e_sni_tests PRIVATE tests)
 target_link_libraries(e2e_sni_tests PRIVATE GTest::gtest PkgConfig::XCB)

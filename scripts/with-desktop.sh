@@ -9,6 +9,9 @@
 #   kwin     KDE's kwin (X11, compositing off, on a private D-Bus session)
 #            and the trayer tray host
 #   i3       i3 with i3bar along the bottom, whose tray holds the icons
+#   xfce     xfwm4 and xfce4-panel along the bottom, whose status tray is a
+#            StatusNotifierItem host on a private D-Bus session
+#            (scripts/with-xfce.sh)
 # Environment: QUORVEL_SCREEN (default 1280x1024x24), QUORVEL_TRAY=0 for no
 # tray host (openbox only), QUORVEL_KEEP_LOG=1 to keep the desktop's logs.
 # The command sees DISPLAY and QUORVEL_WM_PID (tests that play a window
@@ -17,11 +20,12 @@
 set -euo pipefail
 desktop=${1:-}
 shift || true
-. "$(dirname "$0")/desktop-session.sh"
 case "$desktop" in
   openbox|icewm|kwin|i3) ;;
-  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3 <command> [args...]" >&2; exit 2 ;;
+  xfce) exec "$(dirname "$0")/with-xfce.sh" "$@" ;;
+  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3|xfce <command> [args...]" >&2; exit 2 ;;
 esac
+. "$(dirname "$0")/desktop-session.sh"
 desktop_begin "$desktop"
 # The window managers look for their settings under XDG_CONFIG_HOME: a
 # private one.

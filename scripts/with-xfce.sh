@@ -5,9 +5,9 @@
 # StatusNotifierItem host (and the StatusNotifierWatcher) on that bus.
 #   scripts/with-xfce.sh <command> [args...]
 # Environment: QUORVEL_SCREEN (default 1280x1024x24), QUORVEL_KEEP_LOG=1 to
-# keep the desktop's logs. The command sees DISPLAY and
-# DBUS_SESSION_BUS_ADDRESS; the display, the bus and everything on them go
-# when it ends.
+# keep the desktop's logs. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS
+# and QUORVEL_WM_PID (as with-desktop.sh gives it); the display, the bus and
+# everything on them go when it ends.
 set -euo pipefail
 . "$(dirname "$0")/desktop-session.sh"
 desktop_begin xfce
@@ -59,6 +59,7 @@ start_bus
 
 xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
 started
+export QUORVEL_WM_PID=$!
 await_window_manager "$work/xfwm4.log"
 
 xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &

@@ -10,17 +10,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "e2e_x11/sni_tray.h"
 #include "e2e_x11/x11_driver.h"
 
 namespace x11e2e {
@@ -30,136 +25,6 @@ namespace fs = std::filesystem;
 
 std::string quorvelPath;
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// The items the watcher holds, as "service/path" (xfce4-panel's own watcher).
-std::string RegisteredItems() {
-    return Output(
-        "dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
-        "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "
-        "string:RegisteredStatusNotifierItems 2>/dev/null");
-}
-
-// The bus name of the item a process registered, or "". The watcher names
-// each item by its bus name and path, or by the unique name of its
-// connection, whichever the item gave.
-std::string ItemServiceOf(pid_t pid) {
-    std::istringstream items(RegisteredItems());
-    std::string line;
-    while (std::getline(items, line)) {
-        const size_t open = line.find("string \"");
-        if (open == std::string::npos) continue;
-        const std::string entry = line.substr(open + 8, line.rfind('"') - open - 8);
-        const std::string service = entry.substr(0, entry.find('/'));
-        const std::string owner = Output(
-            "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-            "org.freedesktop.DBus.GetConnectionUnixProcessID string:" + service + " 2>/dev/null");
-        const size_t number = owner.find("uint32 ");
-        if (number != std::string::npos && std::stol(owner.substr(number + 7)) == pid) return service;
-    }
-    return {};
-}
-
-// The menu path the item offers its hosts now.
-std::string MenuPathOf(const std::string& service) {
-    const std::string out = Output("dbus-send --session --print-reply --dest=" + service +
-                                   " /StatusNotifierItem org.freedesktop.DBus.Properties.Get "
-                                   "string:org.kde.StatusNotifierItem string:Menu 2>/dev/null");
-    const size_t at = out.find("object path \"");
-    if (at == std::string::npos) return {};
-    const size_t from = at + 13;
-    return out.substr(from, out.find('"', from) - from);
-}
-
-// The panel's own window, a managed dock: the host draws the icon into it.
-// (xfwm4 keeps no stacking list while no window is framed.)
-Window PanelWindow() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    Window panel = 0;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const char name[] = "_NET_CLIENT_LIST";
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
-            atom ? xcb_get_property_reply(
-                       c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr)
-                 : nullptr,
-            &std::free);
-        const auto* windows = list ? static_cast<const Window*>(xcb_get_property_value(list.get())) : nullptr;
-        const int count = list ? xcb_get_property_value_length(list.get()) / 4 : 0;
-        for (int i = 0; i < count && !panel; i++)
-            if (Name(windows[i]) == "xfce4-panel") panel = windows[i];
-    }
-    xcb_disconnect(c);
-    return panel;
-}
-
-// Where the panel shows something on its plain background: the icon (the
-// panel holds nothing else). Read from the screen, as a person sees it.
-Rect DrawnOnPanel() {
-    const Window panel = PanelWindow();
-    if (!panel) return {};
-    const Rect r = AbsoluteRect(panel);
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    Rect found{};
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-            xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(r.left),
-                                              static_cast<int16_t>(r.top), static_cast<uint16_t>(r.Width()),
-                                              static_cast<uint16_t>(r.Height()), ~0u),
-                                nullptr),
-            &std::free);
-        if (image && image->depth == 24 && xcb_get_image_data_length(image.get()) >= r.Width() * r.Height() * 4) {
-            const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
-            auto at = [&](int x, int y) { return pixels[y * r.Width() + x] & 0xffffff; };
-            const uint32_t background = at(r.Width() - 1, r.Height() / 2);
-            int left = r.Width(), top = r.Height(), right = -1, bottom = -1;
-            for (int y = 0; y < r.Height(); y++)
-                for (int x = 0; x < r.Width(); x++)
-                    if (at(x, y) != background) {
-                        left = std::min(left, x), right = std::max(right, x);
-                        top = std::min(top, y), bottom = std::max(bottom, y);
-                    }
-            if (right >= 0) found = {r.left + left, r.top + top, r.left + right + 1, r.top + bottom + 1};
-        }
-    }
-    xcb_disconnect(c);
-    return found;
-}
-
-// Pop-up menus on screen of every process but one (the host's own menus).
-std::vector<Window> OtherPopups(pid_t except) {
-    std::vector<Window> out;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-            xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
-        std::vector<pid_t> seen;
-        const int count = tree ? xcb_query_tree_children_length(tree.get()) : 0;
-        for (int i = 0; i < count; i++) {
-            const pid_t pid = PidOf(xcb_query_tree_children(tree.get())[i]);
-            if (pid == 0 || pid == except || std::find(seen.begin(), seen.end(), pid) != seen.end()) continue;
-            seen.push_back(pid);
-            for (Window w : PopupMenus(pid)) out.push_back(w);
-        }
-    }
-    xcb_disconnect(c);
-    return out;
-}
-
 enum class Button { Left = 1, Right = 3 };
 
 class SniTrayTest : public ::testing::Test {
@@ -168,26 +33,13 @@ protected:
         char pattern[] = "/tmp/quorvel-sni-e2e-XXXXXX";
         ASSERT_TRUE(mkdtemp(pattern));
         folder_ = pattern;
-        // What the host asks of the item's menus, to know when the host holds
-        // the menu a right click opens.
-        monitor_ = Spawn({"sh", "-c",
-                          "exec dbus-monitor --session \"interface='com.canonical.dbusmenu'\" >" + Log() + " 2>&1"});
-        ASSERT_GT(monitor_, 0);
-        ASSERT_TRUE(WaitUntil([&] { return Logged("NameLost"); })) << "dbus-monitor did not start";
-
+        ASSERT_TRUE(icon_.Watch(folder_ + "/dbusmenu.log")) << icon_.Failure();
         fs::copy_file(quorvelPath, folder_ + "/quorvel");
         pid_ = Spawn({folder_ + "/quorvel"}, "/");
         ASSERT_GT(pid_, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !(service_ = ItemServiceOf(pid_)).empty(); }))
-            << "quorvel's item is not registered with the panel's watcher";
-        // Away from the icon, which the panel highlights under the pointer.
-        const Rect screen = ScreenRect();
-        ASSERT_TRUE(MoveCursor(screen.Width() / 2, screen.Height() / 2));
-        ASSERT_TRUE(WaitUntil([&] {
-            icon_ = DrawnOnPanel();
-            return icon_.Width() >= 16 && icon_.Height() >= 16;
-        })) << "the panel does not show the icon (drawn: " << RectText(DrawnOnPanel()) << ")";
-        panel_ = AbsoluteRect(PanelWindow());
+        ASSERT_TRUE(icon_.Find(pid_)) << "quorvel: " << icon_.Failure();
+        service_ = icon_.Service();
+        panel_ = icon_.Panel();
     }
 
     void TearDown() override {
@@ -195,43 +47,22 @@ protected:
             kill(pid_, SIGKILL);
             WaitForExit(pid_);
         }
-        if (monitor_ > 0) {
-            kill(monitor_, SIGTERM);
-            WaitForExit(monitor_);
-        }
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
-    }
-
-    std::string Log() const { return folder_ + "/dbusmenu.log"; }
-    bool Logged(const std::string& text) const {
-        std::ifstream in(Log());
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str().find(text) != std::string::npos;
-    }
-    // The host has read the layout of the menu the item offers now (its items
-    // come last): a right click opens that menu.
-    bool HostHoldsTheMenu() const {
-        const std::string path = MenuPathOf(service_);
-        return !path.empty() &&
-               Logged("path=" + path + "; interface=com.canonical.dbusmenu; member=GetGroupProperties");
     }
 
     // One click on the icon; the menu of quorvel's that it opened, or 0. No
     // second click: a press the program lost is a failure.
     Window Click(Button button) {
-        // A person's clicks on the icon are further apart than a double
-        // click; quicker ones would be a double click to the host.
-        std::this_thread::sleep_until(lastClick_ + std::chrono::milliseconds(500));
-        // Clicked all the same: what the panel then does is the fault seen.
-        if (button == Button::Right && !WaitUntil([&] { return HostHoldsTheMenu(); }))
+        popupsBefore_ = OtherPopups(pid_);
+        bool held = true;
+        // Clicked all the same when the panel holds no menu: what the panel
+        // then does is the fault seen.
+        const bool clicked = icon_.Click(static_cast<int>(button), &clicked_, &held);
+        if (!held)
             ADD_FAILURE() << "the panel holds no menu of the item's (" << service_ << " offers "
                           << MenuPathOf(service_) << ")";
-        popupsBefore_ = OtherPopups(pid_);
-        clicked_ = {(icon_.left + icon_.right) / 2, (icon_.top + icon_.bottom) / 2};
-        lastClick_ = std::chrono::steady_clock::now();
-        if (!ClickAt(clicked_.x, clicked_.y, static_cast<int>(button))) return 0;
+        if (!clicked) return 0;
         Window menu = 0;
         WaitUntil([&] {
             const std::vector<Window> menus = PopupMenus(pid_);
@@ -244,13 +75,11 @@ protected:
 
     std::string folder_;
     pid_t pid_ = -1;
-    pid_t monitor_ = -1;
+    StatusNotifierIcon icon_;
     std::string service_;
-    Rect icon_;
     Rect panel_;
     Point clicked_;
     std::vector<Window> popupsBefore_;
-    std::chrono::steady_clock::time_point lastClick_{};
 };
 
 // Each click opens its menu again, the right one as often as the left one,
@@ -268,7 +97,7 @@ TEST_F(SniTrayTest, LeftAndRightClicksOpenTheShortAndTheFullMenuAtThePointer) {
         SCOPED_TRACE(std::string(which) + " click");
         const Window menu = Click(step.button);
         EXPECT_EQ(OtherPopups(pid_), popupsBefore_) << "the panel opened a menu of its own";
-        ASSERT_NE(menu, 0u) << "no menu after a " << which << " click on the icon at " << RectText(icon_);
+        ASSERT_NE(menu, 0u) << "no menu after a " << which << " click on the icon at " << RectText(icon_.Icon());
         const Rect r = AbsoluteRect(menu);
         // At the pointer: across from it, and above it as far as the panel
         // under it reaches at most (the menu keeps off the panel).

@@ -1,9 +1,11 @@
 // A short pass over what a person does with quorvel on a desktop, written
 // once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
-// icewm, kwin, i3): the icon docked and both menus, tile and cascade on the
-// work area, minimize all and restore all, close all, a dialog inside the
-// work area, and exit writing the settings file. What a desktop does differently is
-// said once, in its row of the table below.
+// icewm, kwin, i3, xfce): the icon docked and both menus, tile and cascade on
+// the work area, minimize all and restore all, close all, a dialog inside the
+// work area, and exit writing the settings file. What a desktop does
+// differently is said once, in its row of the table below; where the tray is
+// a status notifier host (xfce's), the icon is clicked where the panel draws
+// it (e2e_x11/sni_tray.h).
 //   make test-x11-desktops   (each desktop on a display of its own)
 #include "e2e_x11/x11_fixture.h"
 
@@ -35,6 +37,8 @@ const Desktop kDesktops[] = {
     {"kwin", "KWin", false, true, false},
     // i3 tiles; it has no minimized state and ignores a request for one.
     {"i3", "i3", true, false, false},
+    // xfwm4; the icon is an item on xfce4-panel's status tray.
+    {"xfce", "Xfwm4", false, true, true},
 };
 
 // The desktop this display runs, by its window manager's name.
@@ -80,7 +84,7 @@ private:
 };
 
 TEST_F(DesktopPass, TheIconDocksAndOpensTheShortMenuLeftAndTheFullMenuRight) {
-    ASSERT_EQ(TrayIcons(Q().Pid()).size(), 1u);
+    ASSERT_EQ(Q().IconCount(), 1u);
     const Window left = Q().OpenMenu(Button::Left);
     ASSERT_TRUE(left);
     const int shortHeight = AbsoluteRect(left).Height();
@@ -189,7 +193,7 @@ TEST_F(DesktopPass, ExitWritesTheSettingsFile) {
     ASSERT_TRUE(Q().Exit());
     EXPECT_EQ(Q().ExitCode(), 0);
     EXPECT_EQ(SettingsLines(), kFirstRunSettings);
-    EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon is removed at exit";
+    EXPECT_TRUE(WaitUntil(QuorvelSession::TrayEmpty)) << "the icon is removed at exit";
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace {
 // Qt's double-click interval on X11 without a desktop's settings, and a margin.
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 
+// What the status notifier host asks of the item's menus, kept beside the
+// folder, which holds only what quorvel writes there.
+std::string MenuLogPath(const std::string& folder) { return folder + ".dbusmenu.log"; }
+
 }  // namespace
 
 QuorvelSession::QuorvelSession() {
@@ -40,6 +44,7 @@ QuorvelSession::~QuorvelSession() {
         fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder_, ignored);
         fs::remove(LogPath(), ignored);
+        fs::remove(MenuLogPath(folder_), ignored);
     }
 }
 
@@ -49,6 +54,14 @@ bool QuorvelSession::Start() {
         failure_ = "cannot copy " + exePath + " into a fresh folder";
         return false;
     }
+    item_.reset();
+    if (StatusNotifierHostRunning()) {
+        item_ = std::make_unique<StatusNotifierIcon>();
+        if (!item_->Watch(MenuLogPath(folder_))) {
+            failure_ = item_->Failure();
+            return false;
+        }
+    }
     // Started from elsewhere: the settings file belongs beside the program,
     // not in the working directory. The shell gives its process to quorvel.
     pid_ = Spawn({"sh", "-c", "exec \"$0\" 2>>\"$1\"", ExeCopy(), LogPath()}, "/");
@@ -57,7 +70,11 @@ bool QuorvelSession::Start() {
         failure_ = "cannot start " + ExeCopy();
         return false;
     }
-    if (!WaitUntil([&] { return TrayIcons(pid_).size() == 1 || !Running(); })) {
+    if (item_ && !item_->Find(pid_, [&] { return !Running(); }) && Running()) {
+        failure_ = "quorvel's icon on the status notifier tray: " + item_->Failure();
+        return false;
+    }
+    if (!item_ && !WaitUntil([&] { return TrayIcons(pid_).size() == 1 || !Running(); })) {
         failure_ = "quorvel's icon is not docked in the tray";
         return false;
     }
@@ -83,31 +100,55 @@ int QuorvelSession::StartSecondCopy() {
 bool QuorvelSession::Running() const { return ProcessAlive(pid_); }
 
 Rect QuorvelSession::IconRect() const {
+    if (item_) return item_->Icon();
     const std::vector<Window> icons = TrayIcons(pid_);
     return icons.empty() ? Rect{} : AbsoluteRect(icons.front());
 }
 
+size_t QuorvelSession::IconCount() const {
+    return item_ ? ItemServicesOf(pid_).size() : TrayIcons(pid_).size();
+}
+
+bool QuorvelSession::TrayEmpty() {
+    if (!TrayIcons().empty()) return false;
+    if (!StatusNotifierHostRunning()) return true;
+    return RegisteredItems().find("string \"") == std::string::npos && DrawnOnPanel().Width() == 0;
+}
+
 Window QuorvelSession::OpenMenu(Button button) {
-    // A second press on the icon within the double-click time is a double
-    // click, which opens nothing (as on Windows): a person's next click on
-    // the icon comes later than that.
-    static auto lastClick = std::chrono::steady_clock::time_point{};
-    // The press means something once the pointer rests on the icon as the
-    // server sees it: the icon docked, mapped and laid out by the tray host.
-    // It is made once: a press that opens no menu is a fault, reported with
-    // what the server saw.
-    const Window icon = RestPointerOnIcon(pid_);
-    if (!icon) {
-        std::fprintf(stderr, "e2e: the pointer does not rest on quorvel's icon\n");
-        return 0;
+    Point at;
+    Window icon = 0;
+    bool clicked = false;
+    if (item_) {
+        // Clicked all the same when the host holds no menu of the item's:
+        // what the host then does is the fault seen.
+        bool held = true;
+        clicked = item_->Click(static_cast<int>(button), &at, &held);
+        if (!held)
+            std::fprintf(stderr, "e2e: the panel holds no menu of the item's (%s offers %s)\n",
+                         item_->Service().c_str(), MenuPathOf(item_->Service()).c_str());
+    } else {
+        // A second press on the icon within the double-click time is a
+        // double click, which opens nothing (as on Windows): a person's next
+        // click on the icon comes later than that.
+        static auto lastClick = std::chrono::steady_clock::time_point{};
+        // The press means something once the pointer rests on the icon as
+        // the server sees it: the icon docked, mapped and laid out by the
+        // tray host. It is made once: a press that opens no menu is a fault,
+        // reported with what the server saw.
+        icon = RestPointerOnIcon(pid_);
+        if (!icon) {
+            std::fprintf(stderr, "e2e: the pointer does not rest on quorvel's icon\n");
+            return 0;
+        }
+        at = Pointer();
+        std::this_thread::sleep_until(lastClick + kDoubleClickTime);
+        clicked = Click(static_cast<int>(button));
+        // Counted from when xdotool has made the press, not from when it was
+        // started: on a busy machine it may take a good part of the interval
+        // to get there, and the next press would then come within it.
+        lastClick = std::chrono::steady_clock::now();
     }
-    const Point at = Pointer();
-    std::this_thread::sleep_until(lastClick + kDoubleClickTime);
-    const bool clicked = Click(static_cast<int>(button));
-    // Counted from when xdotool has made the press, not from when it was
-    // started: on a busy machine it may take a good part of the interval to
-    // get there, and the next press would then come within it.
-    lastClick = std::chrono::steady_clock::now();
     if (!clicked) return 0;
     // The largest, should a tooltip of the icon show up beside it.
     Window menu = 0;
@@ -122,7 +163,7 @@ Window QuorvelSession::OpenMenu(Button button) {
     if (!menu)
         std::fprintf(stderr, "e2e: no menu after a click on the icon at %d,%d (pointer %s, window under it %s)\n",
                      at.x, at.y, PointerGrabbed() ? "grabbed by a client" : "free",
-                     WindowUnderPointer() == icon ? "the icon" : "another");
+                     !icon ? "the panel's" : WindowUnderPointer() == icon ? "the icon" : "another");
     return menu;
 }
 

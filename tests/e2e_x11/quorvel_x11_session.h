@@ -4,9 +4,11 @@
 // its access key, work a dialog with the keyboard, exit.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "e2e_x11/sni_tray.h"
 #include "e2e_x11/x11_driver.h"
 
 namespace x11e2e {
@@ -31,7 +33,9 @@ public:
     std::string Log() const;
 
     // Copies quorvel into the folder, starts it from another working
-    // directory and waits until its icon is docked in the tray.
+    // directory and waits until its icon is docked in the tray: an XEmbed
+    // window in the tray host, or, where the session bus has a status
+    // notifier host, an item that host draws on its panel.
     bool Start();
     // Starts another copy from the same folder and waits for it to end; its
     // exit code, or -1 when it did not end in time.
@@ -43,6 +47,10 @@ public:
 
     // Its docked icon's rectangle on the screen (empty when not docked).
     Rect IconRect() const;
+    // How many icons it has in the tray (XEmbed windows, or registered items).
+    size_t IconCount() const;
+    // No program's icon is in the tray, of either kind.
+    static bool TrayEmpty();
     // Clicks the icon and waits for the pop-up menu; returns it, or 0.
     Window OpenMenu(Button button);
     // Presses an item's access key in the open menu and waits for the menu to
@@ -76,6 +84,8 @@ private:
     pid_t pid_ = -1;
     int exitCode_ = -1;
     std::string failure_;
+    // Its icon on a status notifier tray; null on an XEmbed tray.
+    std::unique_ptr<StatusNotifierIcon> item_;
 };
 
 }  // namespace x11e2e

@@ -295,7 +295,8 @@ std::vector<Window> TrayIcons(pid_t pid) {
     // managed windows of its process (or, when it names none, all of them).
     const pid_t host = PidOf(owner);
     std::vector<Window> tree;
-    for (Window w : Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW))
+    const std::vector<uint32_t> clients = Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+    for (Window w : clients)
         if (!host || PidOf(w) == host) Subtree(w, tree);
     // Without a window manager the host's windows are the root's children.
     if (tree.empty() && host)
@@ -305,16 +306,15 @@ std::vector<Window> TrayIcons(pid_t pid) {
     // managed window: an icon is then an embedded window anywhere below a
     // child of the root, other than a managed client (Qt's own windows speak
     // XEmbed too).
-    if (tree.empty()) {
-        const std::vector<uint32_t> clients = Values32(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
-        for (Window top : Children(root)) {
-            std::vector<Window> below;
-            Subtree(top, below);
-            for (Window w : below)
-                if (std::find(clients.begin(), clients.end(), w) == clients.end()) tree.push_back(w);
-        }
-    }
+    if (tree.empty())
+        for (Window top : Children(root)) Subtree(top, tree);
     for (Window w : tree) {
+        // A managed window is no icon, though it may speak XEmbed (GTK 3's
+        // and Qt's windows all do: xfce4-panel's own, say).
+        if (std::find(clients.begin(), clients.end(), w) != clients.end()) continue;
+        // Nor is a window of the tray host's own: xfce4-panel's tray plugin
+        // runs in a process of its own, plugged into the panel by XEmbed.
+        if (host && PidOf(w) == host) continue;
         if (Values32(w, "_XEMBED_INFO").empty()) continue;
         if (pid && PidOf(w) != pid) continue;
         out.push_back(w);

@@ -92,9 +92,10 @@ protected:
         ASSERT_TRUE(MoveCursor(kRestX, kRestY));
         // The tray host moves the icons along as one goes: a case starts with
         // none, so its icon stays where it docked.
-        ASSERT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "an icon is left in the tray";
+        ASSERT_TRUE(WaitUntil(QuorvelSession::TrayEmpty)) << "an icon is left in the tray";
         // A desktop's own tray may come up after its window manager.
-        ASSERT_TRUE(WaitUntil(TrayHostRunning)) << "no tray host runs";
+        ASSERT_TRUE(WaitUntil([] { return TrayHostRunning() || StatusNotifierHostRunning(); }))
+            << "no tray host runs";
         quorvel_ = std::make_unique<QuorvelSession>();
         if (!StartQuorvelInSetUp()) return;
         ASSERT_TRUE(StartQuorvel());
@@ -116,7 +117,7 @@ protected:
         if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Signal(SIGKILL);
         quorvel_.reset();
         clients_.clear();
-        WaitUntil([] { return TargetWindows(false).empty() && TrayIcons().empty(); }, 3000);
+        WaitUntil([] { return TargetWindows(false).empty() && QuorvelSession::TrayEmpty(); }, 3000);
     }
 
     // Cases that prepare the folder before the start override this.
