@@ -39,6 +39,10 @@ desktop_begin() {
   started
   await test -s "$work/display" || { echo "$desktop_name: Xvfb did not start" >&2; exit 1; }
   export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+  # A client of the desktop started at once has been seen to find no display
+  # there: everything starts once the server has answered one.
+  await xprop -root _NET_SUPPORTED >/dev/null 2>&1 ||
+    { echo "$desktop_name: Xvfb on $DISPLAY takes no connection" >&2; exit 1; }
   # The session is X11, whatever the calling desktop is.
   unset WAYLAND_DISPLAY
   export XDG_SESSION_TYPE=x11
