@@ -58,7 +58,9 @@ window_manager_ready() {
 
 await_window_manager() {
   await window_manager_ready || {
-    echo "$desktop_name: the window manager did not start" >&2; cat "$1" >&2; exit 1; }
+    echo "$desktop_name: the window manager did not start" >&2; cat "$1" >&2
+    xprop -root _NET_SUPPORTING_WM_CHECK >&2 || echo "$desktop_name: $DISPLAY is gone" >&2
+    ls -l /tmp/.X11-unix >&2; pgrep -a Xvfb >&2; exit 1; }
 }
 
 start_bus() {
