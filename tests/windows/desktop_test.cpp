@@ -91,6 +91,41 @@ TEST_F(RealDesktopTest, CollectsOnlyTargetWindowsBottomFirst) {
                 static_cast<int>(visible.size()));
 }
 
+// A window raised while a walk is under way (activation after a menu closes
+// does that) neither ends the walk early nor comes round twice: either would
+// leave windows of an arrangement unplaced, or give one two cells.
+TEST_F(RealDesktopTest, AWalkSeesEachWindowOnceWhileTheStackChanges) {
+    const std::vector<::HWND> ours = {Make(L"a", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWNOACTIVATE),
+                                      Make(L"b", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWNOACTIVATE),
+                                      Make(L"c", WS_EX_WINDOWEDGE, 300, 200, SW_SHOWNOACTIVATE)};
+    Pump();
+    struct Raise {
+        const char* what;
+        size_t after;  // raised once the walk has reached our window number `after`
+        size_t which;
+    };
+    for (const Raise& r : {Raise{"the window just visited", 0, 0}, Raise{"one still ahead", 0, 1},
+                           Raise{"one visited before", 1, 0}}) {
+        SCOPED_TRACE(r.what);
+        for (::HWND h : ours) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Pump();
+        qv::DesktopServices& desktop = qv::Desktop();
+        std::vector<::HWND> seen;
+        bool raised = false;
+        for (qv::HWND w = desktop.GetWindow(form->Handle, GW_HWNDLAST); w;
+             w = desktop.GetWindow(w, GW_HWNDPREV)) {
+            const ::HWND h = reinterpret_cast<::HWND>(w);
+            if (!Contains(ours, h)) continue;
+            seen.push_back(h);
+            if (!raised && seen.size() == r.after + 1) {
+                SetWindowPos(ours[r.which], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                raised = true;
+            }
+        }
+        EXPECT_EQ(seen, ours) << "each window once, bottom first, as the stack stood when the walk began";
+    }
+}
+
 TEST_F(RealDesktopTest, MinimizeAllThenRestoreAllActOnRealWindows) {
     ::HWND a = Make(L"a", WS_EX_WINDOWEDGE, 320, 240, SW_SHOWNORMAL);
     ::HWND b = Make(L"b", WS_EX_WINDOWEDGE, 320, 240, SW_SHOWMAXIMIZED);

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qv {
 
 namespace {
@@ -23,7 +26,33 @@ constexpr UINT kSendTimeoutMs = 0x7FFFFFFF;
 
 class Win32Desktop final : public DesktopServices {
 public:
-    HWND GetWindow(HWND hWnd, UINT uCmd) override { return Ours(::GetWindow(Native(hWnd), uCmd)); }
+    // A walk of the top-level windows steps through the stack as it stood
+    // when the walk began. Stepping through the live stack, a window raised
+    // meanwhile (as activation does when a menu closes) ends the walk early
+    // or comes round a second time: windows left unplaced, or placed twice.
+    HWND GetWindow(HWND hWnd, UINT uCmd) override {
+        const ::HWND w = Native(hWnd);
+        if ((uCmd == GW_HWNDFIRST || uCmd == GW_HWNDLAST) && TopLevel(w)) {
+            stack_.clear();
+            // Listed in one piece, top first.
+            ::EnumWindows(
+                [](::HWND h, LPARAM list) {
+                    reinterpret_cast<std::vector<::HWND>*>(list)->push_back(h);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&stack_));
+            if (stack_.empty()) return nullptr;
+            return Ours(uCmd == GW_HWNDFIRST ? stack_.front() : stack_.back());
+        }
+        if (uCmd == GW_HWNDPREV || uCmd == GW_HWNDNEXT) {
+            const auto at = std::find(stack_.begin(), stack_.end(), w);
+            if (at != stack_.end()) {
+                if (uCmd == GW_HWNDPREV) return at == stack_.begin() ? nullptr : Ours(*(at - 1));
+                return at + 1 == stack_.end() ? nullptr : Ours(*(at + 1));
+            }
+        }
+        return Ours(::GetWindow(w, uCmd));
+    }
     BOOL IsWindowVisible(HWND hWnd) override { return ::IsWindowVisible(Native(hWnd)); }
     LONG GetWindowLongA(HWND hWnd, int nIndex) override { return ::GetWindowLongA(Native(hWnd), nIndex); }
     BOOL GetWindowRect(HWND hWnd, RECT* lpRect) override {
@@ -52,6 +81,11 @@ public:
     BOOL GetCursorPos(POINT* lpPoint) override { return ::GetCursorPos(reinterpret_cast<::POINT*>(lpPoint)); }
     BOOL SetForegroundWindow(HWND hWnd) override { return ::SetForegroundWindow(Native(hWnd)); }
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override { return ::ShowWindow(Native(hWnd), nCmdShow); }
+
+private:
+    static bool TopLevel(::HWND w) { return w && ::GetAncestor(w, GA_PARENT) == ::GetDesktopWindow(); }
+
+    std::vector<::HWND> stack_;  // the last walk's, top first
 };
 
 }  // namespace
