@@ -65,19 +65,31 @@ TEST(OtherWindowManagers, OnIcewmTileAndADialogKeepToTheAreaItLeavesBesideItsTas
     x11test::BareDisplay bare;  // 800x600
     OnDisplay display(bare.Name());
     ASSERT_TRUE(display.Connected()) << bare.Name();
-    char home[] = "/tmp/quorvel-e2e-icewm-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(home));
-    // A home of its own: icewm reads its settings from there.
-    Started icewm(Spawn({"icewm"}, "/", {std::string("HOME=") + home}));
+    // A home of its own, where icewm keeps its settings and quorvel's copy
+    // its settings file; gone with the case.
+    struct Home {
+        std::string path;
+        Home() {
+            char pattern[] = "/tmp/quorvel-e2e-icewm-XXXXXX";
+            if (::mkdtemp(pattern)) path = pattern;
+        }
+        ~Home() {
+            std::error_code ignored;
+            if (!path.empty()) fs::remove_all(path, ignored);
+        }
+    } folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string home = folder.path;
+    Started icewm(Spawn({"icewm"}, "/", {"HOME=" + home}));
     ASSERT_GT(icewm.pid, 0);
     ASSERT_TRUE(WaitUntil([] { return WorkArea().Height() < ScreenRect().Height(); }))
         << "icewm published no work area less its taskbar: " << RectText(WorkArea());
     const Rect work = WorkArea();
 
-    fs::copy_file(QuorvelSession::exePath, std::string(home) + "/quorvel");
-    Started quorvel(Spawn({std::string(home) + "/quorvel"}, "/", {"WAYLAND_DISPLAY"}));
+    fs::copy_file(QuorvelSession::exePath, home + "/quorvel");
+    Started quorvel(Spawn({home + "/quorvel"}, "/", {"WAYLAND_DISPLAY"}));
     ASSERT_TRUE(WaitUntil([&] { return Listening(bare.Name()); })) << "quorvel does not listen for verbs";
-    auto verb = [&](const std::string& word) { return WaitForExit(Spawn({std::string(home) + "/quorvel", word})); };
+    auto verb = [&](const std::string& word) { return WaitForExit(Spawn({home + "/quorvel", word})); };
 
     std::vector<std::unique_ptr<ClientWindow>> clients;
     std::vector<Window> windows;
@@ -112,8 +124,6 @@ TEST(OtherWindowManagers, OnIcewmTileAndADialogKeepToTheAreaItLeavesBesideItsTas
 
     EXPECT_EQ(verb("exit"), 0);
     EXPECT_EQ(WaitForExit(quorvel.pid), 0);
-    clients.clear();
-    fs::remove_all(home);
 }
 
 }  // namespace

@@ -5,12 +5,19 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
 #include "platform/shell.h"
 #include "qt/qt_fixture.h"
 #include "vcl/ExtCtrls.h"
@@ -187,6 +194,73 @@ TEST_F(LoopTest, PopupMenuStaysAcrossAFocusChangeTheUserDidNotMake) {
         EXPECT_TRUE(focusLost) << c.name << ": the window manager did not move the focus";
         EXPECT_EQ(shownAt, Backend().ScreenOrigin() + QPoint(200, 150)) << c.name;
     }
+}
+
+// The bottom line of _NET_WORKAREA on the root, -1 while there is none.
+int PublishedBottom() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WORKAREA"), nullptr);
+    auto* area = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    int bottom = -1;
+    if (area && xcb_get_property_value_length(area) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(area));
+        bottom = static_cast<int>(v[1] + v[3]);
+    }
+    std::free(area);
+    std::free(atom);
+    return bottom;
+}
+
+// A panel at the bottom whose room the window manager publishes in no
+// _NET_WORKAREA, as i3 publishes none: a menu opened on the panel keeps to
+// the services' work area, above it, where Qt's own idea of the available
+// area (_NET_WORKAREA, else the whole screen) would let it cover the panel.
+TEST_F(LoopTest, PopupMenuKeepsToTheServicesWorkArea) {
+    auto* menu = new TPopupMenu(main_);
+    for (const char* caption : {"重ねて表示する(&C)", "並べて表示する(&T)", "ウインドウを整頓する(&B)"}) {
+        auto* item = new TMenuItem(main_);
+        item->Caption = caption;
+        menu->Items()->Add(item);
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    {
+        QWidget panel(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        panel.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+        panel.setGeometry(whole.x(), whole.bottom() + 1 - 60, whole.width(), 60);
+        const uint32_t strut[12] = {0, 0, 0, 60, 0, 0, 0, 0, 0, 0, 0, static_cast<uint32_t>(whole.width() - 1)};
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 21, "_NET_WM_STRUT_PARTIAL"), nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()), atom->atom,
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        std::free(atom);
+        panel.show();
+        // Once openbox has published the panel's room, it is taken away.
+        ASSERT_TRUE(RunUntil([&] { return PublishedBottom() == whole.bottom() + 1 - 60; }));
+        auto* workarea = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WORKAREA"), nullptr);
+        xcb_delete_property(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, workarea->atom);
+        std::free(workarea);
+        ASSERT_TRUE(RunUntil([&] { return screen->availableGeometry() == whole; }));
+        qv::Desktop().EndCommand();
+        const QRect area = Backend().WorkArea();
+        ASSERT_EQ(area.bottom(), whole.bottom() - 60);
+
+        QRect shown;
+        WhenMenuOpens([&](QMenu* open) {
+            shown = open->geometry();
+            PressKey(open, Qt::Key_Escape);
+        });
+        const QPoint pointer = whole.bottomRight() - QPoint(80, 30) - Backend().ScreenOrigin();
+        EXPECT_EQ(Backend().TrackPopupMenu(*menu, pointer.x(), pointer.y(), nullptr), nullptr);
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height();
+    }
+    // The panel gone, openbox publishes its area again.
+    EXPECT_TRUE(RunUntil([&] { return PublishedBottom() == whole.bottom() + 1; }));
+    qv::Desktop().EndCommand();
 }
 
 // The menu runs a loop of its own; a call posted before it opened still runs

@@ -475,12 +475,13 @@ void QtBackend::DestroyFormWindow(TForm& form) {
 // --- placing ----------------------------------------------------------------------------------
 
 // Left and Top are the frame's corner; the client area goes inside the frame.
-// Positioned by the client area (static gravity), which every window manager
-// honours before and after the first showing alike.
-// A window that is seen is kept inside the work area: the program puts a
-// dialog's bottom on the work area's bottom by the size it knows, and where
-// the window manager tells no frame (i3), that size is the client's alone;
-// nor would anything else keep a dialog from under a panel at the right.
+// Positioned by the client area (static gravity), which window managers
+// honour for a window they manage (i3 not when it maps one: LandWhereAsked).
+// A window that is seen is kept inside the work area, frame and all: the
+// program puts a dialog's bottom on the work area's bottom by the size it
+// knows, which is the client's alone until the window manager has told the
+// frame, and nothing else would keep a dialog from under a panel at the
+// right.
 void QtBackend::PlaceFormWindow(FormWindow& fw, bool showing) {
     TForm& form = *fw.form;
     const QPoint origin = ScreenOrigin();
