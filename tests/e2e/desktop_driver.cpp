@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <map>
 
 namespace e2e {
 
@@ -191,7 +192,22 @@ std::string DescribeDesktop() {
 
 namespace {
 
-LRESULT CALLBACK OwnProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcW(h, msg, w, l); }
+std::map<HWND, std::vector<std::string>>& Journals() {
+    static std::map<HWND, std::vector<std::string>> journals;
+    return journals;
+}
+
+LRESULT CALLBACK OwnProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SYSCOMMAND) {
+        auto it = Journals().find(h);
+        if (it != Journals().end()) {
+            if ((w & 0xFFF0) == SC_MINIMIZE) it->second.push_back("minimized");
+            if ((w & 0xFFF0) == SC_RESTORE) it->second.push_back("restored");
+        }
+    }
+    if (msg == WM_NCDESTROY) Journals().erase(h);
+    return DefWindowProcW(h, msg, w, l);
+}
 
 const wchar_t* OwnClass() {
     static const wchar_t* name = [] {
@@ -208,6 +224,14 @@ const wchar_t* OwnClass() {
 }
 
 }  // namespace
+
+void StartJournal(HWND h) { Journals()[h].clear(); }
+
+std::vector<std::string> JournalOf(HWND h) {
+    Pump();
+    const auto it = Journals().find(h);
+    return it == Journals().end() ? std::vector<std::string>{} : it->second;
+}
 
 OwnWindows::~OwnWindows() {
     for (HWND h : windows_)

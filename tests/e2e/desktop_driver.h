@@ -78,6 +78,12 @@ private:
     std::vector<HWND> windows_;
 };
 
+// The journal of one of the driver's own windows: every SC_MINIMIZE and
+// SC_RESTORE it got since its journal started, in order ("minimized",
+// "restored"). A window's journal ends when the window does.
+void StartJournal(HWND h);
+std::vector<std::string> JournalOf(HWND h);
+
 // A second process holding ordinary windows (tests/e2e/window_owner.cpp).
 class ForeignWindows {
 public:

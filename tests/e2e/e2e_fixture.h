@@ -52,6 +52,117 @@ inline std::string RectText(const RECT& r) {
     return text;
 }
 
+// Windows for Quorvel to act on, opened by plan: the driver's own (on its
+// thread, which keeps them answering whenever it waits) and a second
+// process's, staggered and of different sizes.
+class PlannedWindows {
+public:
+    // Opens the windows in the order given (each new one on top of the last)
+    // and waits until all are on screen, the stack has settled and they are
+    // exactly the target windows. Windows of the other process that follow
+    // one another share one process. What did not come as asked is added to
+    // `trouble`.
+    std::vector<HWND> Open(const std::vector<WindowPlan>& plans, std::string& trouble) {
+        std::vector<HWND> out;
+        for (size_t i = 0; i < plans.size();) {
+            if (plans[i].owner == Owner::Driver) {
+                out.push_back(OwnWindow(static_cast<int>(out.size()), plans[i].state));
+                i++;
+                continue;
+            }
+            std::vector<std::wstring> specs;
+            for (; i < plans.size() && plans[i].owner == Owner::Other; i++)
+                specs.push_back(Spec(static_cast<int>(out.size() + specs.size()), plans[i].state));
+            std::vector<HWND> opened = Foreign().Open(specs);
+            if (opened.size() != specs.size()) trouble += "the window owner process did not show its windows\n";
+            out.insert(out.end(), opened.begin(), opened.end());
+            // Another process's window is visible before it has come forward:
+            // Wine raises it when its activation arrives, which can be after
+            // the next window opened here. The next one waits for that.
+            if (!WaitUntil([&] { return OnTop(opened, out); }))
+                trouble += "the other process's windows did not come forward\n" + DescribeDesktop();
+        }
+        // Showing a window can still make a window owner raise one of its own
+        // when it handles the X events that showing caused. The stack has
+        // settled once a round trip through every owner's message loop (and
+        // the driver's) leaves it as it was.
+        if (!WaitUntil([&] {
+                const std::vector<HWND> before = TargetWindows(false);
+                for (HWND h : out) {
+                    DWORD_PTR ignored = 0;
+                    SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+                }
+                return TargetWindows(false) == before;
+            }))
+            trouble += "the stack does not settle\n" + DescribeDesktop();
+        if (!WaitUntil([&] { return SameSet(TargetWindows(false), out); }))
+            trouble += "the desktop holds other target windows than the test's own\n" + DescribeDesktop();
+        return out;
+    }
+
+    // A second window-owner process, for cases that need one of their own.
+    ForeignWindows& Foreign() {
+        foreign_.push_back(std::make_unique<ForeignWindows>());
+        return *foreign_.back();
+    }
+
+    // Closes every window: the other processes end, the driver's own are
+    // destroyed.
+    void Close() {
+        foreign_.clear();
+        own_.reset();
+    }
+
+    static bool SameSet(std::vector<HWND> a, std::vector<HWND> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    static RECT Initial(int index) {
+        // Staggered and of different sizes, so every arrangement has to move
+        // and (where it resizes) resize each of them.
+        const int x = 140 + 37 * index, y = 90 + 29 * index;
+        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+    }
+
+private:
+    // The shown windows of `group` lie above every other shown window of
+    // `all`, in the order they were opened, the last on top.
+    static bool OnTop(const std::vector<HWND>& group, const std::vector<HWND>& all) {
+        std::vector<HWND> want, stacked;
+        for (HWND h : group)
+            if (!IsIconic(h)) want.push_back(h);
+        // TargetWindows(true) leaves the minimized ones out already.
+        for (HWND h : TargetWindows(true))
+            if (std::find(all.begin(), all.end(), h) != all.end()) stacked.push_back(h);
+        return stacked.size() >= want.size() && std::equal(want.begin(), want.end(), stacked.end() - want.size());
+    }
+
+    HWND OwnWindow(int index, State state) {
+        if (!own_) own_ = std::make_unique<OwnWindows>();
+        // Shown without taking the activation where Windows allows it: Quorvel
+        // works on the desktop as it finds it, whichever window is active.
+        const int show = state == State::Minimized   ? SW_SHOWMINNOACTIVE
+                         : state == State::Maximized ? SW_SHOWMAXIMIZED
+                                                     : SW_SHOWNOACTIVATE;
+        return own_->Open(L"Driver window " + std::to_wstring(index), Initial(index), show);
+    }
+
+    static std::wstring Spec(int index, State state) {
+        const RECT r = Initial(index);
+        std::wstring spec = L"Other window " + std::to_wstring(index) + L":" + std::to_wstring(r.left) + L"," +
+                            std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) + L"," +
+                            std::to_wstring(r.bottom - r.top);
+        if (state == State::Minimized) spec += L":min";
+        if (state == State::Maximized) spec += L":max";
+        return spec;
+    }
+
+    std::unique_ptr<OwnWindows> own_;
+    std::vector<std::unique_ptr<ForeignWindows>> foreign_;
+};
+
 class QuorvelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,8 +194,7 @@ protected:
         // person ends it, or the hard way when a failed case left it stuck.
         if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Kill();
         quorvel_.reset();
-        foreign_.clear();
-        own_.reset();
+        windows_.Close();
     }
 
     // Cases that prepare the folder before the start override this.
@@ -94,82 +204,24 @@ protected:
 
     // Opens the windows in the order given (each new one on top of the last),
     // waits until all are on screen and checks that they are exactly the
-    // windows Quorvel will see. Windows of the other process that follow one
-    // another share one process.
+    // windows Quorvel will see.
     std::vector<HWND> OpenWindows(const std::vector<WindowPlan>& plans) {
-        std::vector<HWND> out;
-        for (size_t i = 0; i < plans.size();) {
-            if (plans[i].owner == Owner::Driver) {
-                out.push_back(OwnWindow(static_cast<int>(out.size()), plans[i].state));
-                i++;
-                continue;
-            }
-            std::vector<std::wstring> specs;
-            for (; i < plans.size() && plans[i].owner == Owner::Other; i++)
-                specs.push_back(Spec(static_cast<int>(out.size() + specs.size()), plans[i].state));
-            std::vector<HWND> opened = Foreign().Open(specs);
-            EXPECT_EQ(opened.size(), specs.size()) << "the window owner process did not show its windows";
-            out.insert(out.end(), opened.begin(), opened.end());
-            // Another process's window is visible before it has come forward:
-            // Wine raises it when its activation arrives, which can be after
-            // the next window opened here. The next one waits for that.
-            EXPECT_TRUE(WaitUntil([&] { return OnTop(opened, out); }))
-                << "the other process's windows did not come forward\n"
-                << DescribeDesktop();
-        }
-        // Showing a window can still make a window owner raise one of its own
-        // when it handles the X events that showing caused. The stack has
-        // settled once a round trip through every owner's message loop (and
-        // the driver's) leaves it as it was.
-        EXPECT_TRUE(WaitUntil([&] {
-            const std::vector<HWND> before = TargetWindows(false);
-            for (HWND h : out) {
-                DWORD_PTR ignored = 0;
-                SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
-            }
-            return TargetWindows(false) == before;
-        })) << "the stack does not settle\n"
-            << DescribeDesktop();
-        EXPECT_TRUE(WaitUntil([&] { return SameSet(TargetWindows(false), out); }))
-            << "the desktop holds other target windows than the test's own\n"
-            << DescribeDesktop();
+        std::string trouble;
+        std::vector<HWND> out = windows_.Open(plans, trouble);
+        EXPECT_TRUE(trouble.empty()) << trouble;
         return out;
     }
 
-    // The shown windows of `group` lie above every other shown window of
-    // `all`, in the order they were opened, the last on top.
-    static bool OnTop(const std::vector<HWND>& group, const std::vector<HWND>& all) {
-        std::vector<HWND> want, stacked;
-        for (HWND h : group)
-            if (!IsIconic(h)) want.push_back(h);
-        // TargetWindows(true) leaves the minimized ones out already.
-        for (HWND h : TargetWindows(true))
-            if (std::find(all.begin(), all.end(), h) != all.end()) stacked.push_back(h);
-        return stacked.size() >= want.size() && std::equal(want.begin(), want.end(), stacked.end() - want.size());
-    }
-
     // A second window-owner process, for cases that need one of their own.
-    ForeignWindows& Foreign() {
-        foreign_.push_back(std::make_unique<ForeignWindows>());
-        return *foreign_.back();
-    }
+    ForeignWindows& Foreign() { return windows_.Foreign(); }
 
-    static bool SameSet(std::vector<HWND> a, std::vector<HWND> b) {
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        return a == b;
+    static bool SameSet(const std::vector<HWND>& a, const std::vector<HWND>& b) {
+        return PlannedWindows::SameSet(a, b);
     }
 
     static bool RectIs(HWND h, const RECT& want) {
         const RECT r = RectOf(h);
         return r.left == want.left && r.top == want.top && r.right == want.right && r.bottom == want.bottom;
-    }
-
-    static RECT Initial(int index) {
-        // Staggered and of different sizes, so every arrangement has to move
-        // and (where it resizes) resize each of them.
-        const int x = 140 + 37 * index, y = 90 + 29 * index;
-        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
     }
 
     // The order in which an arrangement will take the shown target windows,
@@ -254,29 +306,8 @@ protected:
     int iconsBefore_ = 0;
 
 private:
-    HWND OwnWindow(int index, State state) {
-        if (!own_) own_ = std::make_unique<OwnWindows>();
-        // Shown without taking the activation where Windows allows it: Quorvel
-        // works on the desktop as it finds it, whichever window is active.
-        const int show = state == State::Minimized   ? SW_SHOWMINNOACTIVE
-                         : state == State::Maximized ? SW_SHOWMAXIMIZED
-                                                     : SW_SHOWNOACTIVATE;
-        return own_->Open(L"Driver window " + std::to_wstring(index), Initial(index), show);
-    }
-
-    static std::wstring Spec(int index, State state) {
-        const RECT r = Initial(index);
-        std::wstring spec = L"Other window " + std::to_wstring(index) + L":" + std::to_wstring(r.left) + L"," +
-                            std::to_wstring(r.top) + L"," + std::to_wstring(r.right - r.left) + L"," +
-                            std::to_wstring(r.bottom - r.top);
-        if (state == State::Minimized) spec += L":min";
-        if (state == State::Maximized) spec += L":max";
-        return spec;
-    }
-
     std::unique_ptr<QuorvelSession> quorvel_;
-    std::unique_ptr<OwnWindows> own_;
-    std::vector<std::unique_ptr<ForeignWindows>> foreign_;
+    PlannedWindows windows_;
 };
 
 }  // namespace e2e

@@ -1,115 +1,18 @@
 // The verbs against the real program, written once for both editions over
-// the driver interface (verb_driver.h): each verb does what its menu item
+// the driver interface (driver.h): each verb does what its menu item
 // does; a verb without a running copy, an unknown one, one while a modal
 // dialog is open, one that gets no answer in time; twenty from a shell loop.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "e2e/expected_layout.h"
-#include "e2e/expected_outcomes.h"
-#include "e2e_shared/verb_driver.h"
+#include "e2e_shared/fixture.h"
 
 namespace shared_e2e {
 namespace {
 
-// The rectangle the layout tables speak in: the system's under Windows.
-#ifdef _WIN32
-using LayoutRect = ::RECT;
-#else
-using LayoutRect = e2e::RECT;
-#endif
-using e2e::Expect;
-using e2e::Rule;
-constexpr WinState kN = WinState::Normal, kM = WinState::Minimized, kX = WinState::Maximized;
-
-// The dialogs' titles.
-const char kArrangeTitle[] = "ウインドウを整頓する";
-const char kCloseTitle[] = "ウインドウを閉じる";
-const char kSettingsTitle[] = "動作環境設定";
-const char kAboutTitle[] = "Quorvel ver.1.7について";
-
-LayoutRect ToRECT(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
-Box ToBox(const LayoutRect& r) {
-    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
-            static_cast<int>(r.bottom)};
-}
-
-std::string Text(const Look& l) {
-    if (!l.exists) return "gone";
-    const char* state = l.state == kM ? "minimized" : l.state == kX ? "maximized" : "normal";
-    return std::string(state) + " (" + std::to_string(l.rect.left) + "," + std::to_string(l.rect.top) + ")-(" +
-           std::to_string(l.rect.right) + "," + std::to_string(l.rect.bottom) + ")";
-}
-
-std::string Text(const std::vector<Look>& looks) {
-    std::string out;
-    for (size_t i = 0; i < looks.size(); i++) out += "  window " + std::to_string(i) + ": " + Text(looks[i]) + "\n";
-    return out;
-}
-
-class VerbTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        d_ = MakeDriver();
-        if (!d_) GTEST_SKIP() << "no program under test given";
-        if (!StartInSetUp()) return;
-        ASSERT_TRUE(d_->Start()) << d_->Failure();
-    }
-    void TearDown() override {
-        if (d_ && HasFailure()) std::printf("%s", d_->DescribeDesktop().c_str());
-        d_.reset();
-    }
-    virtual bool StartInSetUp() { return true; }
-
-    Driver& D() { return *d_; }
-
-    std::vector<Look> LooksOf(const std::vector<WindowId>& windows) {
-        std::vector<Look> out;
-        for (WindowId w : windows) out.push_back(D().LookAt(w));
-        return out;
-    }
-
-    // The order an arrangement takes the shown targets in: bottom first,
-    // except that restoring a maximized one on the way raises it to the top.
-    std::vector<WindowId> OrderForArranging() {
-        std::vector<WindowId> out, raised;
-        for (WindowId w : D().Targets(true)) (D().LookAt(w).state == kX ? raised : out).push_back(w);
-        out.insert(out.end(), raised.begin(), raised.end());
-        return out;
-    }
-
-    // Whether the shown targets have the rectangles. Which window takes which
-    // is the commands' own cases' business: under Wine the stack can change
-    // between a read and the command (Wine raises a window of the driver's
-    // as the X input focus comes back to it once a menu has closed), so here
-    // the windows need only fill the cells, one each.
-    bool Placed(const std::vector<WindowId>&, const std::vector<LayoutRect>& expected) {
-        std::vector<Box> want, have;
-        for (const LayoutRect& r : expected) want.push_back(ToBox(r));
-        for (WindowId w : D().Targets(true)) {
-            const Look l = D().LookAt(w);
-            if (l.state != kN) return false;
-            have.push_back(l.rect);
-        }
-        return Sorted(want) == Sorted(have);
-    }
-
-    template <class T>
-    static std::vector<T> Sorted(std::vector<T> v) {
-        std::sort(v.begin(), v.end(), [](const T& a, const T& b) { return Key(a) < Key(b); });
-        return v;
-    }
-    static std::tuple<int, int, int, int> Key(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
-    static std::tuple<bool, int, std::tuple<int, int, int, int>> Key(const Look& l) {
-        return {l.exists, static_cast<int>(l.state), Key(l.rect)};
-    }
-
-    std::unique_ptr<Driver> d_;
-};
+// The verb cases start the program in the set-up, as every case does.
+using VerbTest = DriverTest;
 
 // --- each verb does what its menu item does ---------------------------------
 
@@ -144,9 +47,8 @@ protected:
     // Opens the windows, runs the command by the menu or by the verb, waits
     // until the windows show the command's effect, and returns how they look.
     std::vector<Look> Apply(const VerbCase& c, bool byVerb) {
-        const std::vector<WinState> plan = {kN, kM, kX, kN};
-        const std::vector<WindowId> windows = D().OpenWindows(plan);
-        EXPECT_EQ(windows.size(), plan.size());
+        const std::vector<WindowPlan> plan = {kN, kM, kX, kN};
+        const std::vector<WindowId> windows = OpenWindows(plan);
         const std::vector<WindowId> stack = D().Targets(false);
         const std::vector<WindowId> order = OrderForArranging();
         const LayoutRect work = ToRECT(D().WorkArea());
@@ -159,35 +61,34 @@ protected:
             EXPECT_TRUE(D().WaitDialogGone(c.dialog));
         }
 
+        // Which window takes which cell is the commands' own cases' business:
+        // under Wine the stack can change between a read and the command
+        // (Wine raises a window of the driver's as the X input focus comes
+        // back to it once a menu has closed), so here the windows need only
+        // fill the cells, one each.
         bool done = false;
         switch (c.effect) {
         case Effect::Rule: {
             std::vector<Expect> expected;
             for (size_t i = 0; i < windows.size(); i++)
-                expected.push_back(e2e::Outcome(c.rule, plan[i] == kM, !stack.empty() && windows[i] == stack.back()));
+                expected.push_back(e2e::Outcome(c.rule, plan[i].state == kM, !stack.empty() && windows[i] == stack.back()));
             done = D().WaitUntil([&] {
-                for (size_t i = 0; i < windows.size(); i++) {
-                    const Look l = D().LookAt(windows[i]);
-                    const bool holds = expected[i] == Expect::Closed      ? !l.exists
-                                       : expected[i] == Expect::Open      ? l.exists
-                                       : expected[i] == Expect::Minimized ? l.exists && l.state == kM
-                                                                          : l.exists && l.state == kN;
-                    if (!holds) return false;
-                }
+                for (size_t i = 0; i < windows.size(); i++)
+                    if (!Holds(D().LookAt(windows[i]), expected[i])) return false;
                 return true;
             });
             break;
         }
         case Effect::Tile: {
             const auto cells = e2e::TileCells(static_cast<int>(order.size()), work, e2e::Gaps{});
-            done = D().WaitUntil([&] { return Placed(order, cells); });
+            done = D().WaitUntil([&] { return Filled(cells); });
             break;
         }
         case Effect::Cascade: {
             std::vector<LayoutRect> cells;
             for (const auto& p : e2e::CascadeCorners(static_cast<int>(order.size()), work, e2e::Gaps{}, caption))
                 cells.push_back({p.x, p.y, p.x + 500, p.y + 400});
-            done = D().WaitUntil([&] { return Placed(order, cells); });
+            done = D().WaitUntil([&] { return Filled(cells); });
             break;
         }
         case Effect::Dialog: break;
@@ -230,7 +131,7 @@ TEST_P(VerbLikeMenuTest, DoesWhatTheMenuItemDoes) {
     const std::vector<Look> byMenu = Apply(c, false);
     const std::vector<Look> byVerb = Apply(c, true);
     // The same windows in the same states and places, whichever window took
-    // which place (see Placed).
+    // which place (see Filled).
     EXPECT_EQ(Sorted(byVerb), Sorted(byMenu)) << "by the menu:\n" << Text(byMenu) << "by the verb:\n" << Text(byVerb);
 }
 
@@ -302,7 +203,7 @@ TEST_F(VerbWithoutCopyTest, HelpAndVersionNeedNoCopy) {
 }
 
 TEST_F(VerbTest, AnUnknownVerbOrOptionGivesTheUsageAndCode2) {
-    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    const std::vector<WindowId> windows = OpenWindows({kN, kN});
     const std::vector<Look> before = LooksOf(windows);
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"frobnicate"}, {"--frobnicate"}, {"tile", "cascade"}, {"tile", "--timeout=0"}}) {
@@ -319,7 +220,7 @@ TEST_F(VerbTest, AnUnknownVerbOrOptionGivesTheUsageAndCode2) {
 // so and fails, the windows stay as they are, the dialog stays open; once
 // it has closed, the same verb runs.
 TEST_F(VerbTest, AVerbWhileAModalDialogIsOpenIsRefusedUntilItCloses) {
-    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    const std::vector<WindowId> windows = OpenWindows({kN, kN});
     const std::vector<Look> before = LooksOf(windows);
     const Ran opened = D().Run({"settings"});
     ASSERT_EQ(opened.code, 0) << opened.err;
@@ -340,7 +241,7 @@ TEST_F(VerbTest, AVerbWhileAModalDialogIsOpenIsRefusedUntilItCloses) {
     const Ran ran = D().Run({"tile"});
     EXPECT_EQ(ran.code, 0) << ran.err;
     const auto cells = e2e::TileCells(static_cast<int>(order.size()), ToRECT(D().WorkArea()), e2e::Gaps{});
-    EXPECT_TRUE(D().WaitUntil([&] { return Placed(order, cells); })) << Text(LooksOf(windows));
+    EXPECT_TRUE(D().WaitUntil([&] { return Filled(cells); })) << Text(LooksOf(windows));
 }
 
 // A copy whose loop does not run (stopped here) gets no chance to answer:
@@ -357,7 +258,7 @@ TEST_F(VerbTest, ACopyThatDoesNotAnswerInTimeIsReported) {
 // Twenty verbs from a shell loop, each waiting for the last: every window
 // goes through twenty changes, in the order given, each once.
 TEST_F(VerbTest, TwentyVerbsFromAShellLoopEachApplyOnceInOrder) {
-    const std::vector<WindowId> windows = D().OpenWindows({kN, kN});
+    const std::vector<WindowId> windows = OpenWindows({kN, kN});
     ASSERT_EQ(windows.size(), 2u);
     D().StartJournal(windows);
     std::vector<std::string> verbs, expected;

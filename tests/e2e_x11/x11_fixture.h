@@ -85,6 +85,53 @@ private:
     pid_t pid_ = -1;
 };
 
+// Client windows for quorvel to act on, each of a process of its own,
+// staggered and of different sizes.
+class PlannedWindows {
+public:
+    // Opens the windows in the order given (each new one on top of the last)
+    // and waits until all are on screen and they are exactly the windows a
+    // copy of quorvel of this pid will see. What did not come as asked is
+    // added to `trouble`.
+    std::vector<Window> Open(const std::vector<State>& states, pid_t quorvel, std::string& trouble) {
+        std::vector<Window> out;
+        for (State state : states) {
+            const int index = static_cast<int>(out.size());
+            out.push_back(Client().Open("Client window " + std::to_string(index), Initial(index), state));
+            if (!out.back())
+                trouble += "client window " + std::to_string(index) + " did not come up\n" + DescribeDesktop();
+        }
+        if (!WaitUntil([&] { return SameSet(TargetWindows(false, quorvel), out); }))
+            trouble += "the desktop holds other target windows than the test's own\n" + DescribeDesktop();
+        return out;
+    }
+
+    // One more client window, for cases that need one of their own.
+    ClientWindow& Client() {
+        clients_.push_back(std::make_unique<ClientWindow>());
+        return *clients_.back();
+    }
+
+    // Ends every client, which takes its window with it.
+    void Close() { clients_.clear(); }
+
+    static bool SameSet(std::vector<Window> a, std::vector<Window> b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    }
+
+    static Rect Initial(int index) {
+        // Staggered and of different sizes, so every arrangement has to move
+        // and (where it resizes) resize each of them.
+        const int x = 140 + 37 * index, y = 90 + 29 * index;
+        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+    }
+
+private:
+    std::vector<std::unique_ptr<ClientWindow>> clients_;
+};
+
 class QuorvelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,7 +163,7 @@ protected:
         // person ends it, or the hard way when a failed case left it stuck.
         if (quorvel_ && quorvel_->Running() && !quorvel_->Exit()) quorvel_->Signal(SIGKILL);
         quorvel_.reset();
-        clients_.clear();
+        clients_.Close();
         WaitUntil([] { return TargetWindows(false).empty() && QuorvelSession::TrayEmpty(); }, 3000);
     }
 
@@ -129,41 +176,25 @@ protected:
     // waits until all are on screen and checks that they are exactly the
     // windows quorvel will see.
     std::vector<Window> OpenWindows(const std::vector<State>& states) {
-        std::vector<Window> out;
-        for (State state : states) {
-            const int index = static_cast<int>(out.size());
-            out.push_back(Client().Open("Client window " + std::to_string(index), Initial(index), state));
-            EXPECT_TRUE(out.back()) << "client window " << index << " did not come up\n" << DescribeDesktop();
-        }
-        EXPECT_TRUE(WaitUntil([&] { return SameSet(Targets(false), out); }))
-            << "the desktop holds other target windows than the test's own\n"
-            << DescribeDesktop();
+        std::string trouble;
+        std::vector<Window> out = clients_.Open(states, quorvel_->Pid(), trouble);
+        EXPECT_TRUE(trouble.empty()) << trouble;
         return out;
     }
 
     // One more client window, for cases that need one of their own.
-    ClientWindow& Client() {
-        clients_.push_back(std::make_unique<ClientWindow>());
-        return *clients_.back();
-    }
+    ClientWindow& Client() { return clients_.Client(); }
 
     // The windows quorvel acts on (its own shown dialogs left out).
     std::vector<Window> Targets(bool skipIconic) { return TargetWindows(skipIconic, quorvel_->Pid()); }
 
-    static bool SameSet(std::vector<Window> a, std::vector<Window> b) {
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        return a == b;
+    static bool SameSet(const std::vector<Window>& a, const std::vector<Window>& b) {
+        return PlannedWindows::SameSet(a, b);
     }
 
     static bool RectIs(Window w, const e2e::RECT& want) { return FrameRect(w) == ToRect(want); }
 
-    static Rect Initial(int index) {
-        // Staggered and of different sizes, so every arrangement has to move
-        // and (where it resizes) resize each of them.
-        const int x = 140 + 37 * index, y = 90 + 29 * index;
-        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
-    }
+    static Rect Initial(int index) { return PlannedWindows::Initial(index); }
 
     // The order in which an arrangement will take the shown target windows,
     // read before it runs: bottom of the stack first, except that restoring a
@@ -216,7 +247,7 @@ protected:
 
 private:
     std::unique_ptr<QuorvelSession> quorvel_;
-    std::vector<std::unique_ptr<ClientWindow>> clients_;
+    PlannedWindows clients_;
 };
 
 }  // namespace x11e2e

@@ -1,15 +1,16 @@
-// The verb cases' driver under Wine (tests/e2e_shared/verb_driver.h): the
-// real Quorvel.exe, windows of the driver's own whose window procedure keeps
-// the journal (every SC_MINIMIZE and SC_RESTORE Quorvel sends them, in
-// order), the tray callback and menu keys of QuorvelSession, and the program
-// run as a command with its output in files, alone or from a cmd.exe loop.
+// The shared cases' driver under Wine (tests/e2e_shared/driver.h): the real
+// Quorvel.exe, windows of the driver's own (whose window procedure keeps the
+// journal of every SC_MINIMIZE and SC_RESTORE Quorvel sends them) and of a
+// second process, the tray callback and menu keys of QuorvelSession, and the
+// program run as a command with its output in files, alone or from a
+// cmd.exe loop.
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include "e2e/desktop_driver.h"
+#include "e2e/e2e_fixture.h"
 #include "e2e/quorvel_session.h"
-#include "e2e_shared/verb_driver.h"
+#include "e2e_shared/driver.h"
 
 namespace shared_e2e {
 
@@ -27,37 +28,6 @@ std::wstring Widen(const std::string& text) {
     std::wstring out(static_cast<size_t>(n - 1), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), n);
     return out;
-}
-
-std::map<HWND, std::vector<std::string>>& Journals() {
-    static std::map<HWND, std::vector<std::string>> journals;
-    return journals;
-}
-
-LRESULT CALLBACK JournalProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_SYSCOMMAND) {
-        auto it = Journals().find(h);
-        if (it != Journals().end()) {
-            if ((wParam & 0xFFF0) == SC_MINIMIZE) it->second.push_back("minimized");
-            if ((wParam & 0xFFF0) == SC_RESTORE) it->second.push_back("restored");
-        }
-    }
-    return DefWindowProcW(h, msg, wParam, lParam);
-}
-
-const wchar_t* JournalClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = JournalProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = L"QuorvelVerbWindow";
-        RegisterClassExW(&wc);
-        return L"QuorvelVerbWindow";
-    }();
-    return name;
 }
 
 std::string ReadAll(const std::wstring& path) {
@@ -90,6 +60,7 @@ public:
     }
 
     bool Start() override {
+        failure_.clear();
         MoveCursor(1000, 700);
         const int before = TrayIconCount();
         session_ = std::make_unique<QuorvelSession>();
@@ -146,42 +117,21 @@ public:
         return RunCaptured(cmd.c_str(), command);
     }
 
-    std::vector<WindowId> OpenWindows(const std::vector<WinState>& states) override {
-        std::vector<HWND> opened;
+    std::vector<WindowId> OpenWindows(const std::vector<WindowPlan>& plans) override {
+        std::vector<e2e::WindowPlan> wine;
+        for (const WindowPlan& p : plans)
+            wine.push_back({p.owner == Owner::Driver ? e2e::Owner::Driver : e2e::Owner::Other,
+                            p.state == WinState::Minimized   ? e2e::State::Minimized
+                            : p.state == WinState::Maximized ? e2e::State::Maximized
+                                                             : e2e::State::Normal});
+        failure_.clear();
         std::vector<WindowId> out;
-        for (size_t i = 0; i < states.size(); i++) {
-            const int x = 160 + 41 * static_cast<int>(i), y = 110 + 33 * static_cast<int>(i);
-            HWND h = CreateWindowExW(WS_EX_WINDOWEDGE, JournalClass(), (L"Verb window " + std::to_wstring(i)).c_str(),
-                                     WS_OVERLAPPEDWINDOW, x, y, 320 + 13 * static_cast<int>(i),
-                                     210 + 9 * static_cast<int>(i), nullptr, nullptr, GetModuleHandleW(nullptr),
-                                     nullptr);
-            if (!h) continue;
-            const int show = states[i] == WinState::Minimized   ? SW_SHOWMINNOACTIVE
-                             : states[i] == WinState::Maximized ? SW_SHOWMAXIMIZED
-                                                                : SW_SHOWNOACTIVATE;
-            ShowWindow(h, show);
-            UpdateWindow(h);
-            Pump();
-            windows_.push_back(h);
-            opened.push_back(h);
-            out.push_back(reinterpret_cast<WindowId>(h));
-        }
-        e2e::WaitUntil([&] {
-            std::vector<HWND> targets = TargetWindows(false);
-            std::sort(targets.begin(), targets.end());
-            std::vector<HWND> want = opened;
-            std::sort(want.begin(), want.end());
-            return targets == want;
-        });
+        for (HWND h : windows_.Open(wine, failure_)) out.push_back(reinterpret_cast<WindowId>(h));
         return out;
     }
 
     void CloseWindows() override {
-        for (HWND h : windows_) {
-            if (IsWindow(h)) DestroyWindow(h);
-            Journals().erase(h);
-        }
-        windows_.clear();
+        windows_.Close();
         e2e::WaitUntil([] { return TargetWindows(false).empty(); });
     }
 
@@ -190,6 +140,7 @@ public:
         Look l;
         l.exists = IsWindow(h) != FALSE;
         if (!l.exists) return l;
+        l.shown = IsWindowVisible(h) != FALSE;
         l.state = IsIconic(h) ? WinState::Minimized : IsZoomed(h) ? WinState::Maximized : WinState::Normal;
         const RECT r = RectOf(h);
         l.rect = {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
@@ -210,14 +161,11 @@ public:
     }
     int CaptionHeight(WindowId) override { return GetSystemMetrics(SM_CYCAPTION); }
 
+    // Only the driver's own windows keep a journal.
     void StartJournal(const std::vector<WindowId>& windows) override {
-        for (WindowId w : windows) Journals()[Handle(w)].clear();
+        for (WindowId w : windows) e2e::StartJournal(Handle(w));
     }
-    std::vector<std::string> Journal(WindowId w) override {
-        Pump();
-        const auto it = Journals().find(Handle(w));
-        return it == Journals().end() ? std::vector<std::string>{} : it->second;
-    }
+    std::vector<std::string> Journal(WindowId w) override { return JournalOf(Handle(w)); }
 
     bool Choose(Menu menu, const std::string& key) override {
         return session_ && !key.empty() &&
@@ -251,7 +199,16 @@ public:
         x = p.x, y = p.y;
     }
     bool WaitUntil(const std::function<bool()>& condition) override { return e2e::WaitUntil(condition); }
+    std::string Describe(WindowId w) override { return e2e::Describe(Handle(w)); }
+    std::vector<std::string> DescribeShown() override {
+        std::vector<std::string> out;
+        for (HWND h : TopLevelWindows(0, [](HWND w) { return IsWindowVisible(w) != FALSE; }))
+            out.push_back(e2e::Describe(h));
+        return out;
+    }
     std::string DescribeDesktop() override { return e2e::DescribeDesktop(); }
+    // See the interface: Wine raises windows of other threads as menus close.
+    bool StackHoldsStill() override { return false; }
 
 private:
     static HWND Handle(WindowId id) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(id)); }
@@ -293,7 +250,7 @@ private:
     }
 
     std::unique_ptr<QuorvelSession> session_;
-    std::vector<HWND> windows_;
+    PlannedWindows windows_;
     std::wstring scratch_;
     std::string failure_;
 };

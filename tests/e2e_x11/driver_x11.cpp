@@ -1,4 +1,4 @@
-// The verb cases' driver on X11 (tests/e2e_shared/verb_driver.h): quorvel
+// The shared cases' driver on X11 (tests/e2e_shared/driver.h): quorvel
 // under openbox with a tray host, the client windows of quorvel-test-window,
 // the menus clicked from the docked icon; the journal is the map and unmap
 // events of the client windows, heard on a connection of its own (openbox
@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "e2e_shared/verb_driver.h"
+#include "e2e_shared/driver.h"
 #include "e2e_x11/x11_fixture.h"
 
 namespace shared_e2e {
@@ -52,9 +52,17 @@ public:
     }
 
     bool Start() override {
+        failure_.clear();
         MoveCursor(700, 600);
+        // The tray host moves the icons along as one goes: a copy starts with
+        // none, so its icon stays where it docked.
         if (!x11e2e::WaitUntil([] { return TrayIcons().empty(); })) {
             failure_ = "an icon is left in the tray";
+            return false;
+        }
+        // A desktop's own tray may come up after its window manager.
+        if (!x11e2e::WaitUntil(TrayHostRunning)) {
+            failure_ = "no tray host runs";
             return false;
         }
         session_ = std::make_unique<QuorvelSession>();
@@ -96,32 +104,20 @@ public:
         return RunCaptured(argv);
     }
 
-    std::vector<WindowId> OpenWindows(const std::vector<WinState>& states) override {
+    std::vector<WindowId> OpenWindows(const std::vector<WindowPlan>& plans) override {
+        std::vector<State> states;
+        for (const WindowPlan& p : plans)
+            states.push_back(p.state == WinState::Minimized   ? State::Minimized
+                             : p.state == WinState::Maximized ? State::Maximized
+                                                              : State::Normal);
+        failure_.clear();
         std::vector<WindowId> out;
-        std::vector<Window> opened;
-        for (size_t i = 0; i < states.size(); i++) {
-            const int x = 160 + 41 * static_cast<int>(i), y = 110 + 33 * static_cast<int>(i);
-            const Rect at{x, y, x + 320 + 13 * static_cast<int>(i), y + 210 + 9 * static_cast<int>(i)};
-            const State state = states[i] == WinState::Minimized   ? State::Minimized
-                                : states[i] == WinState::Maximized ? State::Maximized
-                                                                   : State::Normal;
-            clients_.push_back(std::make_unique<ClientWindow>());
-            const Window w = clients_.back()->Open("Verb window " + std::to_string(i), at, state);
-            opened.push_back(w);
-            out.push_back(w);
-        }
-        x11e2e::WaitUntil([&] {
-            std::vector<Window> targets = TargetWindows(false, Pid());
-            std::sort(targets.begin(), targets.end());
-            std::vector<Window> want = opened;
-            std::sort(want.begin(), want.end());
-            return targets == want;
-        });
+        for (Window w : clients_.Open(states, Pid(), failure_)) out.push_back(w);
         return out;
     }
 
     void CloseWindows() override {
-        clients_.clear();
+        clients_.Close();
         x11e2e::WaitUntil([&] { return TargetWindows(false, Pid()).empty(); });
     }
 
@@ -130,6 +126,7 @@ public:
         Look l;
         l.exists = Exists(w);
         if (!l.exists) return l;
+        l.shown = Mapped(w);
         l.state = Iconic(w) ? WinState::Minimized : Maximized(w) ? WinState::Maximized : WinState::Normal;
         const Rect r = FrameRect(w);
         l.rect = {r.left, r.top, r.right, r.bottom};
@@ -190,7 +187,18 @@ public:
         x = p.x, y = p.y;
     }
     bool WaitUntil(const std::function<bool()>& condition) override { return x11e2e::WaitUntil(condition); }
-    std::string DescribeDesktop() override { return x11e2e::DescribeDesktop(); }
+    std::string Describe(WindowId w) override { return x11e2e::Describe(static_cast<Window>(w)); }
+    std::vector<std::string> DescribeShown() override {
+        const std::vector<Window> stack = ClientStacking();
+        std::vector<std::string> out;
+        for (auto w = stack.rbegin(); w != stack.rend(); ++w)
+            if (Mapped(*w)) out.push_back(x11e2e::Describe(*w));
+        return out;
+    }
+    std::string DescribeDesktop() override {
+        return x11e2e::DescribeDesktop() + (session_ ? "quorvel's log:\n" + session_->Log() : "");
+    }
+    bool StackHoldsStill() override { return true; }
 
 private:
     pid_t Pid() const { return session_ ? session_->Pid() : 0; }
@@ -213,7 +221,7 @@ private:
     }
 
     std::unique_ptr<QuorvelSession> session_;
-    std::vector<std::unique_ptr<ClientWindow>> clients_;
+    PlannedWindows clients_;
     xcb_connection_t* own_ = nullptr;
     std::map<Window, std::vector<std::string>> journal_;
     std::string scratch_;
