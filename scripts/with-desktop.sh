@@ -9,6 +9,10 @@
 #   kwin     KDE's kwin (X11, compositing off, on a private D-Bus session)
 #            and the trayer tray host
 #   i3       i3 with i3bar along the bottom, whose tray holds the icons
+#   fluxbox  fluxbox with its own toolbar and tray (its settings in a private
+#            home)
+#   awesome  awesome with its default settings (floating layout), its bar
+#            and tray at the top
 #   xfce     xfwm4 and xfce4-panel along the bottom, whose status tray is a
 #            StatusNotifierItem host on a private D-Bus session
 #            (scripts/with-xfce.sh)
@@ -21,9 +25,9 @@ set -euo pipefail
 desktop=${1:-}
 shift || true
 case "$desktop" in
-  openbox|icewm|kwin|i3) ;;
+  openbox|icewm|kwin|i3|fluxbox|awesome) ;;
   xfce) exec "$(dirname "$0")/with-xfce.sh" "$@" ;;
-  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3|xfce <command> [args...]" >&2; exit 2 ;;
+  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3|fluxbox|awesome|xfce <command> [args...]" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/desktop-session.sh"
 desktop_begin "$desktop"
@@ -100,6 +104,14 @@ bar {
 }
 I3
   i3 -c "$XDG_CONFIG_HOME/i3/config" >"$work/wm.log" 2>&1 &
+  ;;
+fluxbox)
+  # It writes its settings under the home folder: a private one.
+  mkdir -p "$work/home"
+  HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+  ;;
+awesome)
+  awesome >"$work/wm.log" 2>&1 &
   ;;
 esac
 started

@@ -116,3 +116,32 @@ TEST(WindowManager, AQuestionAnsweredLateIsAskedAgainLater) {
     ASSERT_TRUE(answer);
     EXPECT_GT((*answer)[2], 0u) << "a normal window's title bar";
 }
+
+// A window manager may list the frame question and still leave it
+// unanswered for a window it does not manage (fluxbox): the question is
+// answered all the same, the command keeps its bound, and the windows moved
+// after it are confirmed where they were sent. Run on such a window manager
+// by scripts/with-desktop.sh fluxbox; openbox answers either way.
+TEST(WindowManager, AFrameQuestionLeftUnansweredCostsNoBound) {
+    DesktopServices& d = Desktop();
+    x11::Connection& x = x11::Connection::Get();
+    TestWindow a({"--title", "first", "--geometry", "300x200+50+60"});
+    TestWindow b({"--title", "second", "--geometry", "300x200+90+100"});
+    d.EndCommand();
+    ASSERT_TRUE(x.AskWindowManager()) << "the question went unanswered";
+    EXPECT_GT(x.BoundLeftMs(), 0);
+    // A resize in place, then the move: the move reads the window again,
+    // which waits for the resize to be confirmed.
+    const struct {
+        HWND window;
+        RECT target;
+    } moves[] = {{a.Window(), RECT{210, 160, 710, 560}}, {b.Window(), RECT{260, 200, 760, 600}}};
+    for (const auto& m : moves) {
+        const RECT now = RectOf(m.window);
+        ASSERT_TRUE(d.MoveWindow(m.window, now.left, now.top, 500, 400, TRUE));
+    }
+    for (const auto& m : moves) ASSERT_TRUE(d.MoveWindow(m.window, m.target.left, m.target.top, 500, 400, TRUE));
+    for (const auto& m : moves) EXPECT_TRUE(SameRect(RectOf(m.window), m.target)) << Show(RectOf(m.window));
+    EXPECT_GT(x.BoundLeftMs(), 0) << "the command waited its whole bound";
+    d.EndCommand();
+}

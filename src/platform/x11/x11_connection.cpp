@@ -152,10 +152,13 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
     };
     xcb_get_property_cookie_t answerCookie{};
     xcb_get_geometry_cookie_t echoCookie{};
-    const bool echo = echoWidth_ != 0;
+    // The width first: once the window manager has carried out the configure
+    // request it has also handled the frame question sent before it, so the
+    // frame read after it is there if it ever answers.
     if (answer && question_) {
-        if (echo) echoCookie = xcb_get_geometry(c_, question_);
-        else answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
+        echoCookie = xcb_get_geometry(c_, question_);
+        if (frameAsked_)
+            answerCookie = xcb_get_property(c_, 0, question_, ewmh_._NET_FRAME_EXTENTS, XCB_GET_PROPERTY_TYPE_ANY, 0, 4);
     }
     std::vector<Cookies> cookies(windows.size());
     for (size_t i = 0; i < windows.size(); i++) {
@@ -176,13 +179,20 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
     }
     if (answer) {
         *answer = std::nullopt;
-        if (question_ && echo) {
-            // Carried out: the window has the width asked for. It tells no frame.
-            Reply<xcb_get_geometry_reply_t> r(xcb_get_geometry_reply(c_, echoCookie, nullptr));
-            if (r && r->width == echoWidth_) *answer = std::vector<std::uint32_t>{0, 0, 0, 0};
-        } else if (question_) {
-            Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c_, answerCookie, nullptr));
-            if (auto v = Items32(r.get()); v.size() >= 4) *answer = v;
+        if (question_) {
+            // Carried out: the window has the width asked for; the frame,
+            // where the window manager told it.
+            Reply<xcb_get_geometry_reply_t> echo(xcb_get_geometry_reply(c_, echoCookie, nullptr));
+            Reply<xcb_get_property_reply_t> frame(
+                frameAsked_ ? xcb_get_property_reply(c_, answerCookie, nullptr) : nullptr);
+            if (auto v = Items32(frame.get()); v.size() >= 4) {
+                *answer = v;
+            } else if (echo && echo->width == echoWidth_) {
+                *answer = std::vector<std::uint32_t>{0, 0, 0, 0};
+                // It lists the frame question but left ours unanswered: it
+                // answers it for the windows it manages only (fluxbox).
+                if (frameAsked_) framesUnmanaged_ = false;
+            }
         }
     }
     for (size_t i = 0; i < windows.size(); i++) {
@@ -467,18 +477,19 @@ void Connection::SendQuestion() {
         const xcb_atom_t normal = ewmh_._NET_WM_WINDOW_TYPE_NORMAL;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, question_, ewmh_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1,
                             &normal);
-    } else if (!echoWidth_) {
+    } else if (frameAsked_) {
         // The answer is the property appearing again.
         xcb_delete_property(c_, question_, ewmh_._NET_FRAME_EXTENTS);
     }
     questionOpen_ = true;
-    if (AnswersFrameQuestion()) {
-        echoWidth_ = 0;
-        SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
-        return;
-    }
-    // The window manager is redirected our configure request and carries it
-    // out in its turn; each question asks for another width than the last.
+    // The frame question where the window manager lists it and has not been
+    // seen to leave it unanswered for a window it does not manage, and
+    // after it always the configure request, which every window manager
+    // carries out in its turn: whichever answer comes first, no question
+    // waits for one that never comes. Each asks for another width than the
+    // last.
+    frameAsked_ = AnswersFrameQuestion();
+    if (frameAsked_) SendToRoot(question_, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
     echoWidth_ = static_cast<std::uint16_t>(echoWidth_ % 64 + 2);
     const std::uint32_t width[] = {echoWidth_};
     DrainEvents();
@@ -522,6 +533,9 @@ const std::string& Connection::WindowManagerName() {
     if (!windowManager_) {
         std::string name;
         windowManager_ = HasWindowManager(&name) ? name : std::string();
+        // Another window manager: what was seen of the last one is not known of it.
+        if (*windowManager_ != lastWindowManager_) framesUnmanaged_ = true;
+        lastWindowManager_ = *windowManager_;
     }
     return *windowManager_;
 }
@@ -532,14 +546,22 @@ std::vector<std::optional<std::vector<std::uint32_t>>> Connection::AskFrames(con
     // unanswered for the whole bound.
     if (!Connected() || windows.empty() || !AnswersFrameQuestion()) return frames;
     for (xcb_window_t w : windows) SendToRoot(w, ewmh_._NET_REQUEST_FRAME_EXTENTS, 0);
+    // The question after them: once it is answered without a frame, the
+    // window manager has passed over these windows' requests as well.
+    SendQuestion();
+    bool passedOver = false;
     WaitFor([&] {
+        std::optional<std::vector<std::uint32_t>> question;
+        ReadFacts({}, &question);
+        if (question) QuestionAnswered();
         const auto read = Property32Of(windows, ewmh_._NET_FRAME_EXTENTS, 4);
         bool all = true;
         for (size_t i = 0; i < windows.size(); i++) {
             if (read[i].size() >= 4) frames[i] = read[i];
             all = all && frames[i].has_value();
         }
-        return all;
+        passedOver = question && !AnswersFrameQuestion();
+        return all || passedOver;
     });
     return frames;
 }

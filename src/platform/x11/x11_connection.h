@@ -154,7 +154,9 @@ public:
     // window instead: every window manager carries out such a request for a
     // window it does not manage, in order with the rest, but it tells no
     // frame.
-    bool AnswersFrameQuestion() { return Supports(ewmh_._NET_REQUEST_FRAME_EXTENTS); }
+    // One that lists it but leaves it unanswered for a window it does not
+    // manage (fluxbox) counts as one that does not, once seen.
+    bool AnswersFrameQuestion() { return framesUnmanaged_ && Supports(ewmh_._NET_REQUEST_FRAME_EXTENTS); }
 
     // The managed clients, bottom of the stacking order first.
     std::vector<xcb_window_t> StackingOrder();
@@ -225,8 +227,13 @@ private:
     xcb_window_t question_ = XCB_WINDOW_NONE;
     bool questionOpen_ = false;  // asked, not answered yet
     // The configure form of the question: the width asked for the question
-    // window (0: the frame-extent form was asked).
+    // window; and whether the frame-extent form went before it.
     std::uint16_t echoWidth_ = 0;
+    bool frameAsked_ = false;
+    // The window manager answers the frame question for windows it does not
+    // manage (kept while the same window manager runs).
+    bool framesUnmanaged_ = true;
+    std::string lastWindowManager_;
     bool answers_ = true;        // the last question was answered
     int boundLeftMs_ = kCommandBoundMs;
     std::optional<Rect> primary_;  // kept for one command

@@ -394,7 +394,13 @@ private:
         if (p.what == Awaits::Move) {
             RECT now{};
             if (answered) {
-                p.refused = RectOf(f, &now) && SameRect(now, p.before);
+                // A window manager may give a client its new place only
+                // after it has answered (awesome places its clients once it
+                // has handled the events at hand): an unchanged window is
+                // looked at for the grace before the move counts as refused.
+                const bool unchanged = RectOf(f, &now) && SameRect(now, p.before);
+                if (unchanged && NowMs() - answeredMs < kRefusalGraceMs) return false;
+                p.refused = unchanged;
                 return true;
             }
             if (!RectOf(f, &now)) return true;
