@@ -35,12 +35,7 @@ public:
         if ((uCmd == GW_HWNDFIRST || uCmd == GW_HWNDLAST) && TopLevel(w)) {
             stack_.clear();
             // Listed in one piece, top first.
-            ::EnumWindows(
-                [](::HWND h, LPARAM list) {
-                    reinterpret_cast<std::vector<::HWND>*>(list)->push_back(h);
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&stack_));
+            ::EnumWindows(Listed, reinterpret_cast<LPARAM>(&stack_));
             if (stack_.empty()) return nullptr;
             return Ours(uCmd == GW_HWNDFIRST ? stack_.front() : stack_.back());
         }
@@ -83,6 +78,10 @@ public:
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override { return ::ShowWindow(Native(hWnd), nCmdShow); }
 
 private:
+    static ::BOOL CALLBACK Listed(::HWND h, ::LPARAM list) {
+        reinterpret_cast<std::vector<::HWND>*>(list)->push_back(h);
+        return TRUE;
+    }
     static bool TopLevel(::HWND w) { return w && ::GetAncestor(w, GA_PARENT) == ::GetDesktopWindow(); }
 
     std::vector<::HWND> stack_;  // the last walk's, top first
