@@ -43,6 +43,18 @@ bool WaitForExit(HANDLE process, DWORD timeoutMs) {
     return WaitUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, timeoutMs);
 }
 
+std::string ReadFileText(const std::wstring& path) {
+    std::string text;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(h);
+    return text;
+}
+
 std::wstring DosPath(const std::string& path) {
     if (!path.empty() && path[0] == '/') {
         // Wine's own export; absent on Windows, where no Unix path arrives.

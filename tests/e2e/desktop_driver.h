@@ -35,6 +35,8 @@ bool WaitForExit(HANDLE process, DWORD timeoutMs = kWaitMs);
 // Windows-side full path of a path given on the command line: a Unix path (as
 // CTest passes it to Wine) becomes the DOS path Wine maps it to.
 std::wstring DosPath(const std::string& path);
+// The whole of a file, read while its writer may still hold it open ("" when absent).
+std::string ReadFileText(const std::wstring& path);
 
 std::wstring WindowText(HWND h);
 std::wstring ClassName(HWND h);

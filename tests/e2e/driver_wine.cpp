@@ -30,18 +30,6 @@ std::wstring Widen(const std::string& text) {
     return out;
 }
 
-std::string ReadAll(const std::wstring& path) {
-    std::string text;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(h);
-    return text;
-}
-
 class WineVerbDriver final : public Driver {
 public:
     WineVerbDriver() {
@@ -244,8 +232,8 @@ private:
         }
         CloseHandle(out);
         CloseHandle(err);
-        ran.out = ReadAll(outPath);
-        ran.err = ReadAll(errPath);
+        ran.out = ReadFileText(outPath);
+        ran.err = ReadFileText(errPath);
         return ran;
     }
 

@@ -244,17 +244,7 @@ void QuorvelSession::Kill() {
     WaitForExit(pi_.hProcess, 5000);
 }
 
-std::string QuorvelSession::SettingsFile() const {
-    std::string text;
-    HANDLE f = CreateFileW(IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return text;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(f, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(f);
-    return text;
-}
+std::string QuorvelSession::SettingsFile() const { return ReadFileText(IniPath()); }
 
 bool QuorvelSession::SettingsFileExists() const {
     return GetFileAttributesW(IniPath().c_str()) != INVALID_FILE_ATTRIBUTES;
