@@ -21,6 +21,14 @@ struct RECT {
 };
 #endif
 
+// Where a case's window number `index` starts: staggered and of different
+// sizes, so every arrangement has to move and (where it resizes) resize each
+// of them.
+inline RECT InitialPlace(int index) {
+    const int x = 140 + 37 * index, y = 90 + 29 * index;
+    return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+}
+
 // The free strips at the left and top of the work area.
 struct Gaps {
     int left = 70;  // first run: LEFT=1 with OFFSET_X=70

@@ -122,10 +122,8 @@ public:
     }
 
     static Rect Initial(int index) {
-        // Staggered and of different sizes, so every arrangement has to move
-        // and (where it resizes) resize each of them.
-        const int x = 140 + 37 * index, y = 90 + 29 * index;
-        return {x, y, x + 300 + 11 * index, y + 200 + 7 * index};
+        const e2e::RECT r = e2e::InitialPlace(index);
+        return {r.left, r.top, r.right, r.bottom};
     }
 
 private:
