@@ -34,12 +34,14 @@ desktop_begin() {
   trap desktop_cleanup EXIT
   # The server picks a free display number itself and writes it once it
   # accepts connections: two runs started together cannot take the same one.
-  Xvfb -displayfd 3 -screen 0 "${QUORVEL_SCREEN:-1280x1024x24}" -nolisten tcp +extension RANDR \
+  Xvfb -displayfd 3 -noreset -screen 0 "${QUORVEL_SCREEN:-1280x1024x24}" -nolisten tcp +extension RANDR \
     3>"$work/display" >/dev/null 2>&1 &
   started
   await test -s "$work/display" || { echo "$desktop_name: Xvfb did not start" >&2; exit 1; }
   export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
-  # A client of the desktop started at once has been seen to find no display
+  # -noreset above: a server resets when its last client leaves and turns
+  # away whoever connects meanwhile, as the window manager did after this
+  # first look.  A client of the desktop started at once has been seen to find no display
   # there: everything starts once the server has answered one.
   await xprop -root _NET_SUPPORTED >/dev/null 2>&1 ||
     { echo "$desktop_name: Xvfb on $DISPLAY takes no connection" >&2; exit 1; }
