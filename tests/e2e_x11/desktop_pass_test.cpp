@@ -63,6 +63,16 @@ protected:
 
     const Desktop& D() const { return *desktop_; }
 
+    static bool Disjoint(const std::vector<Rect>& rects) {
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const Rect& a = rects[i];
+                const Rect& b = rects[j];
+                if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) return false;
+            }
+        return true;
+    }
+
     std::vector<Rect> Rects(const std::vector<Window>& windows) {
         std::vector<Rect> out;
         for (Window w : windows) out.push_back(FrameRect(w));
@@ -100,6 +110,10 @@ TEST_F(DesktopPass, TheIconDocksAndOpensTheShortMenuLeftAndTheFullMenuRight) {
 TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {
     const std::vector<Window> windows = OpenWindows({kN, kN, kN});
     ASSERT_EQ(windows.size(), 3u);
+    // A tiling window manager lays out each new window after it is shown:
+    // the layout to compare with is the one where no two windows overlap.
+    if (D().placesWindowsItself)
+        ASSERT_TRUE(WaitUntil([&] { return Disjoint(Rects(windows)); })) << DescribeDesktop();
     const std::vector<Rect> before = Rects(windows);
 
     std::vector<Window> order = OrderForArranging();

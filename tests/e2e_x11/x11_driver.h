@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 std::string RectText(const Rect& r);
+// So that a failed comparison shows the rectangles, not their bytes.
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << RectText(r); }
 
 struct Point {
     int x = 0, y = 0;
