@@ -1,16 +1,21 @@
 // The program under measurement inside the benchmark driver: the real main
 // form on the win32 form framework, its window commands acting on the real
-// desktop through the win32 desktop services.
+// desktop through the win32 desktop services (on X11, the X11 ones), each
+// window moved once per command as in the running program: the driver ends
+// each command itself, with the desktop services' EndCommand.
 #pragma once
 
 #include <memory>
 
 #include "app/Unit1.h"
+#include "platform/desktop.h"
+#include "platform/move_once.h"
 #include "platform/shell.h"
 
 class ProgramUnderTest {
 public:
     ProgramUnderTest() {
+        previousDesktop_ = qv::SetDesktop(&moveOnce_);
         // The driver measures commands, not the tray: the icon goes nowhere.
         qv::SetShell(&noTray_);
         app_ = std::make_unique<TApplication>();
@@ -31,6 +36,8 @@ public:
         form_.reset();
         app_.reset();
         qv::SetShell(nullptr);
+        moveOnce_.EndCommand();
+        qv::SetDesktop(previousDesktop_);
     }
 
     TForm1& Form() { return *form_; }
@@ -42,6 +49,8 @@ private:
     public:
         qv::BOOL Shell_NotifyIconA(qv::DWORD, qv::NOTIFYICONDATAA*) override { return qv::TRUE; }
     };
+    qv::MoveOnceDesktop moveOnce_{qv::Desktop()};
+    qv::DesktopServices* previousDesktop_ = nullptr;
     NoTray noTray_;
     std::unique_ptr<TApplication> app_;
     std::unique_ptr<TForm1> form_;

@@ -29,6 +29,13 @@
 
 namespace {
 
+// A command as the program's loop runs it: its held moves are carried out
+// when it ends.
+void Ended(const std::function<void()>& command) {
+    command();
+    qv::Desktop().EndCommand();
+}
+
 double Now() {
     static const double ticksPerMicrosecond = [] {
         LARGE_INTEGER f;
@@ -303,13 +310,13 @@ int main(int argc, char** argv) {
     SetCursorPos(512, 369);
 
     const std::vector<Command> commands = {
-        {"tile (T1Click)", bench::StartState::Normal, [&] { program.Form().T1Click(nullptr); },
+        {"tile (T1Click)", bench::StartState::Normal, [&] { Ended([&] { program.Form().T1Click(nullptr); }); },
          [&] { floorcalls::Tile(mainWindow); }},
-        {"cascade (C2Click)", bench::StartState::Normal, [&] { program.Form().C2Click(nullptr); },
+        {"cascade (C2Click)", bench::StartState::Normal, [&] { Ended([&] { program.Form().C2Click(nullptr); }); },
          [&] { floorcalls::Cascade(mainWindow); }},
-        {"minimize all", bench::StartState::Normal, [&] { program.Form().MinimizeAllWindows(); },
+        {"minimize all", bench::StartState::Normal, [&] { Ended([&] { program.Form().MinimizeAllWindows(); }); },
          [&] { floorcalls::MinimizeAll(mainWindow); }},
-        {"restore all", bench::StartState::Minimized, [&] { program.Form().RestoreAllWindows(); },
+        {"restore all", bench::StartState::Minimized, [&] { Ended([&] { program.Form().RestoreAllWindows(); }); },
          [&] { floorcalls::RestoreAll(mainWindow); }},
     };
 

@@ -3,7 +3,10 @@
 // the same order; every move is preceded by the same style read and restore;
 // the synchronous system commands go through SendMessageTimeoutA with
 // SMTO_ABORTIFHUNG, and every move is preceded by IsHungAppWindow, as the
-// program's desktop backend makes them.
+// program's desktop backend makes them. Each window is moved once a command:
+// the resize pass only settles the size each window will have, and the
+// placing pass moves it there at that size, with the rectangle read from
+// what the resize pass settled instead of from the system.
 #include "floor.h"
 
 namespace floorcalls {
@@ -12,6 +15,23 @@ namespace {
 
 constexpr int kCapacity = 100;
 HWND list[kCapacity];
+
+// The rectangles the resize pass settled, not yet carried out.
+struct Settled {
+    HWND w;
+    RECT r;
+};
+Settled settled[kCapacity];
+int settledCount = 0;
+
+bool ReadRect(HWND w, RECT* r) {
+    for (int i = 0; i < settledCount; i++)
+        if (settled[i].w == w) {
+            *r = settled[i].r;
+            return true;
+        }
+    return GetWindowRect(w, r) != 0;
+}
 
 void SysCommand(HWND w, WPARAM command) {
     DWORD_PTR result = 0;
@@ -25,7 +45,7 @@ int Collect(HWND mainWindow, bool skipMinimized) {
         const LONG ex = GetWindowLongA(w, GWL_EXSTYLE);
         if ((ex & WS_EX_TOOLWINDOW) || ex == 0) continue;
         RECT r{};
-        if (!GetWindowRect(w, &r) || (r.right - r.left) * (r.bottom - r.top) <= 0) continue;
+        if (!ReadRect(w, &r) || (r.right - r.left) * (r.bottom - r.top) <= 0) continue;
         if (skipMinimized && (GetWindowLongA(w, GWL_STYLE) & WS_MINIMIZE)) continue;
         list[n++] = w;
         if (n == kCapacity) break;
@@ -47,7 +67,7 @@ RECT WorkArea() {
 void Place(HWND w, int x, int y) {
     if (GetWindowLongA(w, GWL_STYLE) & WS_MAXIMIZE) SysCommand(w, SC_RESTORE);
     RECT r{};
-    GetWindowRect(w, &r);
+    ReadRect(w, &r);
     Move(w, x, y, r.right - r.left, r.bottom - r.top);
 }
 
@@ -55,6 +75,7 @@ void Place(HWND w, int x, int y) {
 // the program asks once per loop and once per window), then the new size at
 // the window's own corner unless it lays out its own controls.
 void ResizeAll(HWND mainWindow, int width, int height) {
+    settledCount = 0;
     const int n = Collect(mainWindow, true);
     for (int i = 0; i < n; i++) {
         const HWND w = list[i];
@@ -64,7 +85,8 @@ void ResizeAll(HWND mainWindow, int width, int height) {
         RECT r{};
         GetWindowRect(w, &r);
         if (ex & WS_EX_CONTROLPARENT) continue;
-        Move(w, r.left, r.top, width > 0 ? width : r.right - r.left, height > 0 ? height : r.bottom - r.top);
+        settled[settledCount++] = {w, RECT{r.left, r.top, r.left + (width > 0 ? width : r.right - r.left),
+                                           r.top + (height > 0 ? height : r.bottom - r.top)}};
     }
 }
 
@@ -89,6 +111,7 @@ void Tile(HWND mainWindow) {
         const int cell = i % (columns * rows);
         Place(list[i], x0 + (cell % columns) * cellWidth, wa.top + (cell / columns) * cellHeight);
     }
+    settledCount = 0;
 }
 
 void Cascade(HWND mainWindow) {
@@ -108,6 +131,7 @@ void Cascade(HWND mainWindow) {
         if (10 * x >= 7 * availableWidth) x = x0;
         if (10 * y >= 7 * availableHeight) y = y0;
     }
+    settledCount = 0;
 }
 
 void MinimizeAll(HWND mainWindow) {

@@ -287,7 +287,6 @@ struct Command {
     std::function<void()> floor;
     std::function<void()> former;
     std::function<std::vector<floorx11::Move>()> plan;  // tile and cascade: the peers' moves
-    std::function<void()> limit;                        // tile and cascade: one move per window
 };
 
 // A shell running `script`, waited for.
@@ -399,15 +398,14 @@ int main(int argc, char** argv) {
     };
     const std::vector<Command> commands = {
         {"tile (T1Click)", StartState::Normal, ended([&] { program.Form().T1Click(nullptr); }),
-         [] { floorx11::Tile(); }, [] { floorx11::SequentialTile(); }, [] { return floorx11::PlanTile(); },
-         [] { floorx11::TileInOneMove(); }},
+         [] { floorx11::Tile(); }, [] { floorx11::SequentialTile(); }, [] { return floorx11::PlanTile(); }},
         {"cascade (C2Click)", StartState::Normal, ended([&] { program.Form().C2Click(nullptr); }),
          [] { floorx11::Cascade(); }, [] { floorx11::SequentialCascade(); },
-         [] { return floorx11::PlanCascade(); }, [] { floorx11::CascadeInOneMove(); }},
+         [] { return floorx11::PlanCascade(); }},
         {"minimize all", StartState::Normal, ended([&] { program.Form().MinimizeAllWindows(); }),
-         [] { floorx11::MinimizeAll(); }, [] { floorx11::SequentialMinimizeAll(); }, nullptr, nullptr},
+         [] { floorx11::MinimizeAll(); }, [] { floorx11::SequentialMinimizeAll(); }, nullptr},
         {"restore all", StartState::Minimized, ended([&] { program.Form().RestoreAllWindows(); }),
-         [] { floorx11::RestoreAll(); }, [] { floorx11::SequentialRestoreAll(); }, nullptr, nullptr},
+         [] { floorx11::RestoreAll(); }, [] { floorx11::SequentialRestoreAll(); }, nullptr},
     };
 
     std::vector<double> allRatios, allCpuRatios;
@@ -479,7 +477,7 @@ int main(int argc, char** argv) {
             };
 
             std::vector<double> programTimes, floorTimes, formerTimes, ratios, formerRatios, programCpu, floorCpu,
-                cpuRatios, limitTimes, limitRatios;
+                cpuRatios;
             for (int r = 0; r < runs; r++) {
                 // Alternating which goes first cancels any drift within a pair.
                 if (r % 2 == 0) {
@@ -504,10 +502,6 @@ int main(int argc, char** argv) {
                     formerTimes.push_back(former);
                     formerRatios.push_back(p.wall / former);
                 }
-                if (c.limit) {
-                    limitTimes.push_back(time(c.start, c.limit, false).wall);
-                    limitRatios.push_back(p.wall / limitTimes.back());
-                }
                 for (Peer& peer : peers) {
                     const double t = timePeer(peer);
                     peer.times.push_back(t);
@@ -526,9 +520,6 @@ int main(int argc, char** argv) {
                             size, Median(programCpu), Median(floorCpu), Median(cpuRatios));
             std::printf("RESULT\tx11-peer\t  against the former pattern\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n", size,
                         Median(programTimes), Median(formerTimes), Median(formerRatios));
-            if (c.limit)
-                std::printf("RESULT\tx11-peer\t  against one move per window (the limit)\t%d windows\t%.0f\t%.0f\tus\t-\t%.3f\n",
-                            size, Median(programTimes), Median(limitTimes), Median(limitRatios));
             for (const Peer& peer : peers) {
                 std::printf("CHECK\t%s, %s\t%d\t%s\tit reached the program's end state\n", c.name, peer.name, size,
                             peer.reached ? "ok" : "MISMATCH");

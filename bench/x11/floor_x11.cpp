@@ -1,11 +1,9 @@
 // The floor: the program's requests made the fastest way X allows. Every
 // window's facts read in one batch (every request sent, then every reply
-// collected), the layout worked out, the requests sent without waiting (for
-// tile and cascade the program's two passes: the size at the window's corner,
-// then the place), then one confirmation: one question to the window manager,
-// which handles requests in order, and then the states the requests must
-// bring. Beside it the limit for tile and cascade: one move per window
-// straight to its final rectangle (*InOneMove).
+// collected), the layout worked out, the requests sent without waiting, each
+// window moved once, straight to its final rectangle, then one confirmation:
+// one question to the window manager, which handles requests in order, and
+// then the states the requests must bring.
 //
 // Beside it, the former pattern (Sequential*): the program's requests as the
 // services made them before, each move and system command waiting for the
@@ -670,16 +668,6 @@ void Sent(const std::vector<Move>& moves) {
     ConfirmOnce({}, [](const State&) { return true; }, false);
 }
 
-// The program's two passes in one go: each window resized at its corner to
-// its final size, then moved to its place; one confirmation for all.
-void SentInTwoPasses(const std::vector<Target>& targets, const std::vector<Move>& moves) {
-    const x11reads::Monitor m = Primary();
-    for (size_t i = 0; i < moves.size(); i++)
-        SendMove({moves[i].window, targets[i].f.r.left + m.x, targets[i].f.r.top + m.y, moves[i].clientWidth,
-                  moves[i].clientHeight});
-    Sent(moves);
-}
-
 std::vector<Move> PlanTileOf(const std::vector<Target>& targets) {
     const Rect wa = WorkArea();
     const int n = static_cast<int>(targets.size());
@@ -735,22 +723,10 @@ std::vector<Move> PlanCascade() { return PlanCascadeOf(Targets(true)); }
 void Tile() {
     const std::vector<Target> targets = Targets(true);
     Unmaximize(targets);
-    SentInTwoPasses(targets, PlanTileOf(targets));
-}
-
-void Cascade() {
-    const std::vector<Target> targets = Targets(true);
-    Unmaximize(targets);
-    SentInTwoPasses(targets, PlanCascadeOf(targets));
-}
-
-void TileInOneMove() {
-    const std::vector<Target> targets = Targets(true);
-    Unmaximize(targets);
     Sent(PlanTileOf(targets));
 }
 
-void CascadeInOneMove() {
+void Cascade() {
     const std::vector<Target> targets = Targets(true);
     Unmaximize(targets);
     Sent(PlanCascadeOf(targets));

@@ -2,9 +2,9 @@
 // cascade, minimize-all and restore-all commands made the fastest way X
 // allows, straight on an xcb connection with nothing of the program around
 // them: every window read in one batch, the requests sent without waiting,
-// one confirmation by the window manager. Beside it the limit for tile and
-// cascade (one move per window, *InOneMove) and the former pattern, each
-// request confirmed before the next (Sequential*).
+// one confirmation by the window manager, each window moved once. Beside it
+// the former pattern (Sequential*): each request confirmed before the next,
+// and tile and cascade moving each window twice (its size, then its place).
 #pragma once
 
 #include <xcb/xcb.h>
@@ -24,9 +24,6 @@ void Tile();
 void Cascade();
 void MinimizeAll();
 void RestoreAll();
-
-void TileInOneMove();
-void CascadeInOneMove();
 
 void SequentialTile();
 void SequentialCascade();

@@ -11,6 +11,8 @@
 #include "app/Verbs.h"
 #include "platform/desktop.h"
 #include "platform/kernel.h"
+#include "platform/move_once.h"
+#include "vcl/Backend.h"
 #include "vcl/SysUtils.h"
 
 int QuorvelMain() {
@@ -28,6 +30,20 @@ int QuorvelMain() {
     // one gets it here.
     std::unique_ptr<TApplication> own;
     if (!Application) own = std::make_unique<TApplication>();
+
+    // Each window moved once per command. A command has ended when the loop
+    // that ran it goes back to waiting; a call posted to the loop comes
+    // through any loop, the system's own menus' and message boxes' included.
+    qv::MoveOnceDesktop moveOnce(qv::Desktop(), [] {
+        vcl::CurrentBackend().PostCall([] { qv::Desktop().EndCommand(); });
+    });
+    struct Installed {
+        qv::DesktopServices* previous;
+        ~Installed() {
+            qv::Desktop().EndCommand();
+            qv::SetDesktop(previous);
+        }
+    } installed{qv::SetDesktop(&moveOnce)};
     try {
         Application->Initialize();
         // Listening before the icon appears: a later copy started as soon as

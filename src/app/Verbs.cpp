@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "platform/desktop.h"
 #include "vcl/Backend.h"
 #include "vcl/SysUtils.h"
 
@@ -75,6 +76,9 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer) {
         Application->ShowException(e);
         return;
     }
+    // The caller goes on once told: what the command asked of the windows is
+    // carried out and confirmed first.
+    qv::Desktop().EndCommand();
     give(kDone);
 }
 

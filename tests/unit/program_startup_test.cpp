@@ -167,6 +167,30 @@ TEST_F(StartupTest, ASecondCopyCallsTheRunningOneBeforeItEnds) {
     EXPECT_TRUE(desk.ZOrder().empty());
 }
 
+// The running program moves each window once a command: tile resizes every
+// window and then places it, and each window sees only the last of the two.
+TEST_F(StartupTest, TileFromTheMenuMovesEachWindowOnce) {
+    const std::vector<HWND> windows = {desk.AddWindow("w1"), desk.AddWindow("w2"), desk.AddWindow("w3")};
+    headless().WhenIdle([&] {
+        desk.ClearLog();
+        Choose(Form1->T1);
+    });
+    std::vector<std::string> moves;
+    headless().WhenIdle([&] {
+        moves = desk.Log("MoveWindow");
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
+    ASSERT_EQ(moves.size(), 3u) << ::testing::PrintToString(moves);
+    for (size_t i = 0; i < windows.size(); ++i)
+        EXPECT_EQ(moves[i].rfind("MoveWindow(w" + std::to_string(i + 1) + ",", 0), 0u) << moves[i];
+    // Two by two over the work area, left to right from the top.
+    const RECT first = desk.RectOf(windows[0]), second = desk.RectOf(windows[1]);
+    EXPECT_EQ(first.top, second.top);
+    EXPECT_EQ(second.left, first.right);
+    EXPECT_EQ(desk.RectOf(windows[2]).top, first.bottom);
+}
+
 // A script or a key binding may run a verb the moment the icon appears: by
 // then the running copy already listens for later copies and their verbs.
 TEST_F(StartupTest, TheCopyListensBeforeItsIconAppears) {

@@ -4,12 +4,15 @@
 // verb once its dialog is shown; a refusal while a modal dialog is open).
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Verbs.h"
 #include "dialogs_fixture.h"
+#include "platform/desktop.h"
+#include "platform/move_once.h"
 #include "platform/profile.h"
 
 namespace {
@@ -181,6 +184,38 @@ TEST_F(VerbsTest, AnExitThatCannotSaveIsAnsweredAsFailedBeforeItsMessageShows) {
     EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kFailed});
     EXPECT_EQ(headless().MessageBoxes().size(), 1u);
     EXPECT_EQ(shell.Icons().size(), 1u);
+}
+
+// The caller goes on once answered: by then the windows are where the
+// command put them, though the program moves each window once a command and
+// holds its moves until the command ends.
+TEST_F(VerbsTest, ATileVerbIsAnsweredWithEveryWindowMovedOnceAndInPlace) {
+    const std::vector<qv::HWND> windows = AddWindows(3);
+    qv::MoveOnceDesktop once(desk);  // no reminder: the answer alone must end the command
+    qv::DesktopServices* previous = qv::SetDesktop(&once);
+    desk.ClearLog();
+    std::vector<std::string> movesWhenAnswered;
+    std::vector<qv::RECT> rectsWhenAnswered;
+    verbs::Run(Code("tile"), [&](qv::DWORD answer) {
+        answers.push_back(answer);
+        movesWhenAnswered = desk.Log("MoveWindow");
+        for (qv::HWND w : windows) rectsWhenAnswered.push_back(desk.RectOf(w));
+    });
+    headless().DispatchAll();
+    qv::SetDesktop(previous);
+    ASSERT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+    std::set<std::string> moved;
+    for (const std::string& line : movesWhenAnswered) moved.insert(line.substr(0, line.find(',')));
+    EXPECT_EQ(movesWhenAnswered.size(), 3u) << ::testing::PrintToString(movesWhenAnswered);
+    EXPECT_EQ(moved.size(), 3u) << ::testing::PrintToString(movesWhenAnswered);
+    // Three windows tile two by two: no two share a cell, all of one size.
+    std::set<std::pair<int, int>> corners;
+    for (const qv::RECT& r : rectsWhenAnswered) {
+        corners.insert({r.left, r.top});
+        EXPECT_EQ(r.right - r.left, rectsWhenAnswered[0].right - rectsWhenAnswered[0].left);
+        EXPECT_EQ(r.bottom - r.top, rectsWhenAnswered[0].bottom - rectsWhenAnswered[0].top);
+    }
+    EXPECT_EQ(corners.size(), 3u);
 }
 
 TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/desktop.h"
+#include "platform/move_once.h"
 #include "platform/shell.h"
 #include "platform/sim/sim_desktop.h"
 #include "platform/sim/sim_shell.h"
@@ -22,8 +23,16 @@ namespace headless {
 
 namespace {
 
+// The simulated desktop the program talks to, beneath the layer that holds
+// its moves until a command ends, if the program has put one over it.
+qv::SimDesktop* FindSim() {
+    qv::DesktopServices* d = &qv::Desktop();
+    if (auto* once = dynamic_cast<qv::MoveOnceDesktop*>(d)) d = &once->Inner();
+    return dynamic_cast<qv::SimDesktop*>(d);
+}
+
 qv::SimDesktop& Sim() {
-    auto* sim = dynamic_cast<qv::SimDesktop*>(&qv::Desktop());
+    auto* sim = FindSim();
     if (!sim) throw std::logic_error("headless forms need a simulated desktop");
     return *sim;
 }
@@ -186,7 +195,7 @@ qv::HWND Harness::CreateApplicationWindow(TApplication& app) {
 }
 
 void Harness::DestroyApplicationWindow(qv::HWND window) {
-    if (auto* sim = dynamic_cast<qv::SimDesktop*>(&qv::Desktop())) sim->DestroyWindow(window);
+    if (auto* sim = FindSim()) sim->DestroyWindow(window);
 }
 
 qv::HICON Harness::LoadApplicationIcon() {
@@ -209,7 +218,7 @@ void Harness::CreateFormWindow(TForm& form) {
         TForm* f = FormOf(h);
         if (!f) return false;
         if (msg == qv::SimDesktop::kWindowPosChanged) {
-            auto* s = dynamic_cast<qv::SimDesktop*>(&qv::Desktop());
+            auto* s = FindSim();
             if (s && s->Exists(h) && !s->IsMinimized(h)) {
                 const qv::RECT r = s->RectOf(h);
                 f->NotifyBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -228,7 +237,7 @@ void Harness::CreateFormWindow(TForm& form) {
 void Harness::DestroyFormWindow(TForm& form) {
     if (!form.NativeHandle) return;
     forms_.erase(form.NativeHandle);
-    if (auto* sim = dynamic_cast<qv::SimDesktop*>(&qv::Desktop())) sim->DestroyWindow(form.NativeHandle);
+    if (auto* sim = FindSim()) sim->DestroyWindow(form.NativeHandle);
 }
 
 void Harness::UpdateFormWindow(TForm& form, TControlChange what) {
