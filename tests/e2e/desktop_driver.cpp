@@ -209,7 +209,18 @@ std::map<HWND, std::vector<std::string>>& Journals() {
     return journals;
 }
 
+std::map<HWND, int>& MoveCounts() {
+    static std::map<HWND, int> counts;
+    return counts;
+}
+
 LRESULT CALLBACK OwnProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_WINDOWPOSCHANGED) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(l);
+        auto it = MoveCounts().find(h);
+        if (pos && it != MoveCounts().end() && (pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+            ++it->second;
+    }
     if (msg == WM_SYSCOMMAND) {
         auto it = Journals().find(h);
         if (it != Journals().end()) {
@@ -217,7 +228,10 @@ LRESULT CALLBACK OwnProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
             if ((w & 0xFFF0) == SC_RESTORE) it->second.push_back("restored");
         }
     }
-    if (msg == WM_NCDESTROY) Journals().erase(h);
+    if (msg == WM_NCDESTROY) {
+        Journals().erase(h);
+        MoveCounts().erase(h);
+    }
     return DefWindowProcW(h, msg, w, l);
 }
 
@@ -237,7 +251,17 @@ const wchar_t* OwnClass() {
 
 }  // namespace
 
-void StartJournal(HWND h) { Journals()[h].clear(); }
+void StartJournal(HWND h) {
+    Pump();
+    Journals()[h].clear();
+    MoveCounts()[h] = 0;
+}
+
+int MovesOf(HWND h) {
+    Pump();
+    const auto it = MoveCounts().find(h);
+    return it == MoveCounts().end() ? 0 : it->second;
+}
 
 std::vector<std::string> JournalOf(HWND h) {
     Pump();

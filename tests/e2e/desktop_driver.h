@@ -85,6 +85,8 @@ private:
 // "restored"). A window's journal ends when the window does.
 void StartJournal(HWND h);
 std::vector<std::string> JournalOf(HWND h);
+// Changes of place or size a driver's window saw since StartJournal.
+int MovesOf(HWND h);
 
 // A second process holding ordinary windows (tests/e2e/window_owner.cpp).
 class ForeignWindows {

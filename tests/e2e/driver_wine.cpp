@@ -154,6 +154,7 @@ public:
         for (WindowId w : windows) e2e::StartJournal(Handle(w));
     }
     std::vector<std::string> Journal(WindowId w) override { return JournalOf(Handle(w)); }
+    int Moves(WindowId w) override { return MovesOf(Handle(w)); }
 
     bool Choose(Menu menu, const std::string& key) override {
         return session_ && !key.empty() &&

@@ -107,6 +107,28 @@ TEST_P(TileTest, PutsEveryShownWindowInItsCell) {
     EXPECT_TRUE(minimized.state == kM && minimized.rect == minimizedBefore) << "the minimized window takes no cell";
 }
 
+// Tile and cascade set every window's size first and then its place: each
+// window moves once, straight to where it ends, not once for each step.
+TEST_F(CommandTest, TileAndCascadeMoveEachWindowOnce) {
+    const std::vector<WindowId> windows = OpenWindows({kDN, kDN, kDN});
+    ASSERT_EQ(windows.size(), 3u);
+    struct Step {
+        const char* key;
+        std::vector<LayoutRect> expected;
+    };
+    const Step steps[] = {{"t", e2e::TileCells(3, ToRECT(D().WorkArea()), Gaps{})},
+                          {"c", Cascaded(3, Gaps{}, 500, 400, windows[0])}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        const std::vector<WindowId> order = OrderForArranging();
+        D().StartJournal(windows);
+        ASSERT_TRUE(D().Choose(Menu::Right, step.key));
+        ExpectArranged(order, step.expected);
+        ASSERT_TRUE(D().Sync());
+        for (WindowId w : windows) EXPECT_EQ(D().Moves(w), 1) << D().Describe(w);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TrayMenus, TileTest, ::testing::Values(1, 2, 3, 5, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Windows";

@@ -104,6 +104,11 @@ public:
     // windows; Journal gives them in order ("minimized", "restored").
     virtual void StartJournal(const std::vector<WindowId>& windows) = 0;
     virtual std::vector<std::string> Journal(WindowId w) = 0;
+    // How often, since StartJournal, a window was moved or resized: under
+    // Wine the changes of place or size the window saw (the driver's own
+    // windows only), under X11 the move requests sent for it to the window
+    // manager.
+    virtual int Moves(WindowId w) = 0;
 
     // --- the tray menus and the dialogs ---------------------------------------
     // Opens a menu from the icon and picks the item with this access key.

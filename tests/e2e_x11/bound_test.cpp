@@ -97,6 +97,19 @@ TEST_F(StoppedWindowManagerTest, AWindowManagerThatCarriesOutNothingHoldsAComman
     }));
 }
 
+// Tile resizes every window and then places it: with the window manager
+// carrying out nothing, the whole command still goes out within its one
+// bound, and once the window manager goes on every window lands in its cell
+// at its cell's size.
+TEST_F(StoppedWindowManagerTest, TileSentWhileTheWindowManagerIsStoppedLandsOnceItGoesOn) {
+    const std::vector<Window> windows = ChooseWithTheWindowManagerStopped(6, "t");
+    ASSERT_EQ(windows.size(), 6u);
+    EXPECT_TRUE(Q().Sync());
+    ContinueWindowManager();
+    // None was maximized: bottom of the stack first, as they were opened.
+    ExpectArranged(windows, e2e::TileCells(6, Work(), Gaps{}));
+}
+
 // Clicks on the icon made while a command holds the program (openbox stopped)
 // all reach it once the command is over: one menu opens, and the clicks
 // handled while it is open open none on top of it, so one Esc leaves no menu.
