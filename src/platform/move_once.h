@@ -36,12 +36,12 @@ public:
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override;
     void EndCommand() override;
 
-    // Carries out the held moves now.
-    void Flush();
-
     DesktopServices& Inner() { return inner_; }
 
 private:
+    // Carries out the held moves now.
+    void Flush();
+
     struct Held {
         HWND window;
         int x, y, width, height;

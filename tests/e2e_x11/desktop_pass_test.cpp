@@ -112,8 +112,9 @@ TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {
     ASSERT_EQ(windows.size(), 3u);
     // A tiling window manager lays out each new window after it is shown:
     // the layout to compare with is the one where no two windows overlap.
-    if (D().placesWindowsItself)
+    if (D().placesWindowsItself) {
         ASSERT_TRUE(WaitUntil([&] { return Disjoint(Rects(windows)); })) << DescribeDesktop();
+    }
     const std::vector<Rect> before = Rects(windows);
 
     std::vector<Window> order = OrderForArranging();

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -148,25 +147,15 @@ public:
 
     void StartJournal(const std::vector<WindowId>& windows) override {
         const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-        for (WindowId w : windows) {
+        for (WindowId w : windows)
             xcb_change_window_attributes(own_, static_cast<Window>(w), XCB_CW_EVENT_MASK, mask);
-            journal_[static_cast<Window>(w)];
-            moves_[static_cast<Window>(w)] = 0;
-        }
         // A request to the window manager is a client message sent to the
         // root for its substructure: a client selecting that sees it too.
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(own_)).data->root;
         const std::uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_change_window_attributes(own_, root, XCB_CW_EVENT_MASK, rootMask);
-        if (!moveResize_) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                own_, xcb_intern_atom(own_, 0, std::strlen("_NET_MOVERESIZE_WINDOW"), "_NET_MOVERESIZE_WINDOW"),
-                nullptr);
-            if (r) moveResize_ = r->atom;
-            std::free(r);
-        }
-        // From the server's answer on, every change reaches this connection.
-        std::free(xcb_get_input_focus_reply(own_, xcb_get_input_focus(own_), nullptr));
+        // From the server's answer on, every change reaches this connection;
+        // what came before is read and dropped.
         ReadJournal();
         for (WindowId w : windows) {
             journal_[static_cast<Window>(w)].clear();
@@ -180,19 +169,20 @@ public:
     }
 
     int Moves(WindowId w) override {
-        // Everything sent before now has reached this connection.
-        std::free(xcb_get_input_focus_reply(own_, xcb_get_input_focus(own_), nullptr));
         ReadJournal();
         const auto it = moves_.find(static_cast<Window>(w));
         return it == moves_.end() ? 0 : it->second;
     }
 
+    // Everything the server sent this connection until now.
     void ReadJournal() {
+        std::free(xcb_get_input_focus_reply(own_, xcb_get_input_focus(own_), nullptr));
+        const xcb_atom_t moveResize = Atom("_NET_MOVERESIZE_WINDOW");
         while (xcb_generic_event_t* event = xcb_poll_for_event(own_)) {
             const int type = event->response_type & 0x7F;
             if (type == XCB_CLIENT_MESSAGE) {
                 const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                if (moveResize_ && e->type == moveResize_ && moves_.count(e->window)) ++moves_[e->window];
+                if (e->type == moveResize && moves_.count(e->window)) ++moves_[e->window];
             }
             if (type == XCB_UNMAP_NOTIFY) {
                 const auto* e = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
@@ -260,7 +250,6 @@ private:
     xcb_connection_t* own_ = nullptr;
     std::map<Window, std::vector<std::string>> journal_;
     std::map<Window, int> moves_;
-    xcb_atom_t moveResize_ = 0;
     std::string scratch_;
     std::string failure_;
 };

@@ -37,15 +37,6 @@ Reply<T> Own(T* p) {
 // Atoms are the server's: the cache belongs to the connection.
 std::map<std::string, xcb_atom_t> atoms;
 
-xcb_atom_t Atom(const char* name) {
-    auto it = atoms.find(name);
-    if (it != atoms.end()) return it->second;
-    auto r = Own(xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr));
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    atoms[name] = atom;
-    return atom;
-}
-
 // A property's 32-bit values (windows, cardinals, atoms); empty when the
 // window or the property is not there.
 std::vector<uint32_t> Values32(Window w, const char* property, xcb_atom_t type = XCB_ATOM_ANY) {
@@ -111,6 +102,15 @@ int RunXdotool(std::vector<std::string> args) {
 }
 
 }  // namespace
+
+xcb_atom_t Atom(const char* name) {
+    auto it = atoms.find(name);
+    if (it != atoms.end()) return it->second;
+    auto r = Own(xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr));
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    atoms[name] = atom;
+    return atom;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

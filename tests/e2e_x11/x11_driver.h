@@ -45,6 +45,10 @@ struct Point {
 // is none or its window manager speaks no EWMH.
 bool Connect();
 
+// An atom by name, interned once (atoms are the server's: any connection of
+// the display may use it).
+xcb_atom_t Atom(const char* name);
+
 // For as long as it lives, the driver reads and acts on another display (one
 // without a window manager, say), and the programs it starts run there; then
 // on its own again.
