@@ -243,6 +243,9 @@ TEST_F(LoopTest, PopupMenuKeepsToTheServicesWorkArea) {
         auto* workarea = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 13, "_NET_WORKAREA"), nullptr);
         xcb_delete_property(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, workarea->atom);
         std::free(workarea);
+        // Qt flushes its connection only when it has events of its own to
+        // handle; unflushed, the deletion waits for whatever comes next.
+        xcb_flush(c);
         ASSERT_TRUE(RunUntil([&] { return screen->availableGeometry() == whole; }));
         qv::Desktop().EndCommand();
         const QRect area = Backend().WorkArea();
