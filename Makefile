@@ -44,9 +44,11 @@ build-x11: setup
 	@cmake --preset linux-x11 >/dev/null
 	@cmake --build build/linux-x11 -j $(JOBS)
 
+# Two groups side by side (scripts/test-lanes.sh): the Windows edition under
+# Wine, and everything else. Each has displays of its own.
 test: build
-	@$(MAKE) --no-print-directory test-linux test-asan test-windows test-fuzz test-x11 test-x11-e2e test-x11-sni \
-	    test-x11-desktops test-package
+	@scripts/test-lanes.sh windows "test-windows" \
+	    linux "test-linux test-asan test-fuzz test-x11 test-x11-e2e test-x11-sni test-x11-desktops test-package"
 	@echo "make test: all suites passed"
 
 test-linux:
