@@ -1,9 +1,10 @@
 // The shared cases' driver under Wine (tests/e2e_shared/driver.h): the real
 // Quorvel.exe, windows of the driver's own (whose window procedure keeps the
 // journal of every SC_MINIMIZE and SC_RESTORE Quorvel sends them) and of a
-// second process, the tray callback and menu keys of QuorvelSession, and the
-// program run as a command with its output in files, alone or from a
-// cmd.exe loop.
+// second process, the tray callback and menu keys of QuorvelSession, its
+// dialogs worked by keys posted to their focused controls and read through
+// Win32 (e2e::Dialog), and the program run as a command with its output in
+// files, alone or from a cmd.exe loop.
 #include <algorithm>
 #include <memory>
 
@@ -30,6 +31,89 @@ std::wstring Widen(const std::string& text) {
     return out;
 }
 
+// Where the pointer rests between actions: near the tray, outside every
+// corner zone (16 pixels at the left and top, 15 at the right and bottom).
+constexpr int kRestX = 1000, kRestY = 700;
+
+// The hot corner's watcher samples the pointer every 500 ms.
+constexpr DWORD kTwoSamplesMs = 1200;
+
+WindowId Id(HWND h) { return reinterpret_cast<WindowId>(h); }
+HWND Handle(WindowId id) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(id)); }
+
+bool IsClass(HWND h, const wchar_t* name) { return _wcsicmp(ClassName(h).c_str(), name) == 0; }
+
+// A dialog of Quorvel's: its controls are windows, worked by keys and read
+// through Win32.
+class WineDialog final : public DialogHandle {
+public:
+    WineDialog(const QuorvelSession& quorvel, HWND window) : d_(quorvel, window) {}
+
+    WindowId Window() const override { return Id(d_.Window()); }
+    // The arrow keys move within the item's group whatever it is called.
+    bool Choose(const std::string&, const std::string& item) override { return d_.Select(Widen(item)); }
+    bool SetCheck(const std::string& box, bool checked) override { return d_.SetCheck(Widen(box), checked); }
+    bool Type(const std::string& field, const std::string& text) override {
+        const HWND edit = Field(field);
+        return edit && d_.Enter(edit, Widen(text));
+    }
+    bool Tab() override { return Press(VK_TAB); }
+    bool Ok() override { return Press(VK_RETURN); }
+    bool Cancel() override { return Press(VK_ESCAPE); }
+    bool WaitClosed() override { return d_.WaitClosed(); }
+
+    std::optional<bool> Checked(const std::string& control) override { return d_.Checked(Widen(control)); }
+    std::optional<bool> Enabled(const std::string& control) override {
+        const HWND h = ControlOrField(control);
+        return h && IsWindowEnabled(h);
+    }
+    std::optional<std::string> Text(const std::string& field) override {
+        const HWND edit = Field(field);
+        return edit ? Narrow(d_.Text(edit)) : std::string();
+    }
+    std::optional<bool> Focused(const std::string& control) override {
+        const HWND h = ControlOrField(control);
+        return h && d_.Focused() == h;
+    }
+
+    // A key reaches the dialog once its thread has put the focus in it.
+    bool HasTheKeys() const {
+        return e2e::WaitUntil([&] {
+            const HWND f = d_.Focused();
+            return f && (f == d_.Window() || IsChild(d_.Window(), f));
+        });
+    }
+
+private:
+    bool Press(UINT vk) {
+        if (!HasTheKeys()) return false;
+        d_.Press(vk);
+        return true;
+    }
+
+    // The edit beside a label: on the label's line, the nearest to its right.
+    HWND Field(const std::string& label) const {
+        const HWND l = d_.Control(Widen(label));
+        if (!l) return nullptr;
+        const RECT at = RectOf(l);
+        const LONG line = (at.top + at.bottom) / 2;
+        HWND best = nullptr;
+        for (HWND edit : d_.Edits()) {
+            const RECT r = RectOf(edit);
+            if (r.top <= line && line < r.bottom && r.left >= at.left && (!best || r.left < RectOf(best).left))
+                best = edit;
+        }
+        return best;
+    }
+    // A control by its caption; for a label, the edit beside it.
+    HWND ControlOrField(const std::string& name) const {
+        const HWND h = d_.Control(Widen(name));
+        return h && IsClass(h, L"Static") ? Field(name) : h;
+    }
+
+    e2e::Dialog d_;
+};
+
 class WineVerbDriver final : public Driver {
 public:
     WineVerbDriver() {
@@ -39,6 +123,7 @@ public:
         CreateDirectoryW(scratch_.c_str(), nullptr);
     }
     ~WineVerbDriver() override {
+        UnblockSettingsFile();
         if (session_ && session_->Running() && !session_->Exit()) session_->Kill();
         session_.reset();
         CloseWindows();
@@ -49,14 +134,16 @@ public:
 
     bool Start() override {
         failure_.clear();
-        MoveCursor(1000, 700);
-        const int before = TrayIconCount();
-        session_ = std::make_unique<QuorvelSession>();
+        MoveCursor(kRestX, kRestY);
+        iconsBefore_ = TrayIconCount();
+        // A folder made for a settings file written before is the one to start from.
+        if (!session_ || started_) session_ = std::make_unique<QuorvelSession>();
+        started_ = true;
         if (!session_->Start()) {
             failure_ = session_->Failure();
             return false;
         }
-        if (!e2e::WaitUntil([&] { return TrayIconCount() == before + 1; })) {
+        if (!e2e::WaitUntil([&] { return TrayIconCount() == iconsBefore_ + 1; })) {
             failure_ = "Quorvel's icon does not appear in the tray";
             return false;
         }
@@ -64,10 +151,11 @@ public:
     }
     std::string Failure() override { return failure_; }
     bool Running() override { return session_ && session_->Running(); }
+    long Pid() override { return session_ ? static_cast<long>(session_->Pid()) : 0; }
     bool AnyCopyRunning() override { return FindWindowExW(HWND_MESSAGE, nullptr, L"QuorvelCopies", L"Quorvel"); }
 
     int WaitForEnd() override {
-        if (!session_ || !e2e::WaitForExit(session_->Process())) return -1;
+        if (!session_ || !started_ || !e2e::WaitForExit(session_->Process())) return -1;
         return static_cast<int>(session_->ExitCode());
     }
     std::string SettingsFile() override { return session_ ? session_->SettingsFile() : ""; }
@@ -78,6 +166,84 @@ public:
         if (frozen) SuspendThread(thread);
         else ResumeThread(thread);
         CloseHandle(thread);
+    }
+    void WriteSettingsFile(const std::string& text) override {
+        if (!session_ || started_) session_ = std::make_unique<QuorvelSession>();
+        started_ = false;
+        session_->WriteSettingsFile(text);
+    }
+    bool SettingsFileExists() override { return session_ && session_->SettingsFileExists(); }
+    std::vector<std::string> FilesBeside() override {
+        std::vector<std::string> names;
+        if (!session_) return names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((session_->Folder() + L"\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L".."))
+                names.push_back(Narrow(found.cFileName));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string ProgramFile() override { return "Quorvel.exe"; }
+    int StartSecondCopy() override { return session_ ? static_cast<int>(session_->StartSecondCopy()) : -1; }
+    // Every hidden window captioned "Quorvel" on the desktop: a main form, and
+    // the application window (of the class TApplication, as the VCL's).
+    std::vector<Sign> SignsOfCopies() override {
+        std::vector<Sign> out;
+        for (HWND h : TopLevelWindows(0, [](HWND w) { return !IsWindowVisible(w) && WindowText(w) == L"Quorvel"; }))
+            out.push_back({ClassName(h) == L"TApplication" ? "application window" : "main window",
+                           static_cast<long>(ProcessOf(h))});
+        return out;
+    }
+    std::string SettingsPath() override { return session_ ? Narrow(session_->IniPath()) : ""; }
+    bool BlockSettingsFile(std::optional<std::string>& held) override {
+        if (!session_) return false;
+        const std::string text = "[PARAM]\r\nWIDTH=0\r\n";
+        session_->WriteSettingsFile(text);
+        if (!SetFileAttributesW(session_->IniPath().c_str(), FILE_ATTRIBUTE_READONLY)) return false;
+        holder_ = CreateFileW(session_->IniPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+        if (holder_ == INVALID_HANDLE_VALUE) return false;
+        held = text;
+        return true;
+    }
+    void UnblockSettingsFile() override {
+        if (holder_ != INVALID_HANDLE_VALUE) CloseHandle(holder_);
+        holder_ = INVALID_HANDLE_VALUE;
+        if (session_) SetFileAttributesW(session_->IniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+
+    int IconsAdded() override { return TrayIconCount() - iconsBefore_; }
+    int MenuHeight(Menu menu, bool byPress) override {
+        if (!session_) return -1;
+        failure_.clear();
+        const HWND open = byPress ? OpenMenuByPress(menu) : session_->OpenMenu(ButtonOf(menu));
+        if (!open) {
+            if (failure_.empty()) failure_ = "no menu opened";
+            return -1;
+        }
+        const RECT r = RectOf(open);
+        session_->Dismiss(open);
+        return static_cast<int>(r.bottom - r.top);
+    }
+    // Queued as the tray host queues them, behind whatever came before.
+    bool OtherMouseOnTheIcon() override {
+        if (!session_) return false;
+        for (UINT mouse : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN})
+            if (!PostMessageW(session_->MainForm(), kTrayNotify, kTrayIconId, mouse)) return false;
+        return true;
+    }
+    int MenusOpen() override { return static_cast<int>(Menus().size()); }
+    // Wine draws a balloon as a tooltip window whose text is the balloon's.
+    std::vector<std::optional<std::string>> Balloons() override {
+        std::vector<std::optional<std::string>> out;
+        for (HWND h : TopLevelWindows(
+                 0, [](HWND w) { return IsWindowVisible(w) && ClassName(w) == L"tooltips_class32"; }))
+            out.push_back(Narrow(WindowText(h)));
+        return out;
     }
 
     Ran Run(const std::vector<std::string>& args) override {
@@ -114,12 +280,16 @@ public:
                                                              : e2e::State::Normal});
         failure_.clear();
         std::vector<WindowId> out;
-        for (HWND h : windows_.Open(wine, failure_)) out.push_back(reinterpret_cast<WindowId>(h));
+        for (HWND h : windows_.Open(wine, failure_)) {
+            opened_.push_back(h);
+            out.push_back(Id(h));
+        }
         return out;
     }
 
     void CloseWindows() override {
         windows_.Close();
+        opened_.clear();
         e2e::WaitUntil([] { return TargetWindows(false).empty(); });
     }
 
@@ -138,7 +308,7 @@ public:
 
     std::vector<WindowId> Targets(bool skipMinimized) override {
         std::vector<WindowId> out;
-        for (HWND h : TargetWindows(skipMinimized)) out.push_back(reinterpret_cast<WindowId>(h));
+        for (HWND h : TargetWindows(skipMinimized)) out.push_back(Id(h));
         return out;
     }
 
@@ -157,35 +327,88 @@ public:
     int Moves(WindowId w) override { return MovesOf(Handle(w)); }
 
     bool Choose(Menu menu, const std::string& key) override {
-        return session_ && !key.empty() &&
-               session_->Choose(menu == Menu::Left ? Button::Left : Button::Right, static_cast<wchar_t>(key[0]));
+        return session_ && !key.empty() && session_->Choose(ButtonOf(menu), static_cast<wchar_t>(key[0]));
+    }
+    // The menu is opened by the icon's message, which leaves the pointer
+    // where it is: it may as well go there first.
+    bool ChooseWithPointerAt(Menu menu, const std::string& key, int x, int y) override {
+        return MoveCursor(x, y) && Choose(menu, key);
     }
     bool Sync() override { return session_ && session_->Sync(); }
     WindowId WaitForDialog(const std::string& title) override {
-        return session_ ? reinterpret_cast<WindowId>(session_->WaitForWindow(Widen(title))) : 0;
+        return session_ ? Id(session_->WaitForWindow(Widen(title))) : 0;
     }
-    bool DialogShown(const std::string& title) override {
-        return session_ && !session_->ShownWindows(Widen(title)).empty();
+    bool DialogShown(const std::string& title) override { return ShownCount(title) > 0; }
+    int ShownCount(const std::string& title) override {
+        return session_ ? static_cast<int>(session_->ShownWindows(Widen(title)).size()) : 0;
+    }
+    std::unique_ptr<DialogHandle> OpenDialog(Menu menu, const std::string& key, const std::string& title) override {
+        if (!Choose(menu, key)) {
+            failure_ = "no menu item " + key;
+            return nullptr;
+        }
+        const HWND window = session_->WaitForWindow(Widen(title));
+        if (!window) {
+            failure_ = "no dialog \"" + title + "\"";
+            return nullptr;
+        }
+        auto dialog = std::make_unique<WineDialog>(*session_, window);
+        if (!dialog->HasTheKeys()) {
+            failure_ = "the dialog \"" + title + "\" has not the focus";
+            return nullptr;
+        }
+        return dialog;
     }
     bool PressInDialog(WindowId dialog, bool enter) override {
         if (!session_) return false;
-        // A key reaches the dialog once its thread has put the focus in it.
-        const Dialog d(*session_, Handle(dialog));
-        const bool focused = e2e::WaitUntil([&] {
-            const HWND f = d.Focused();
-            return f && (f == d.Window() || IsChild(d.Window(), f));
-        });
-        d.Press(enter ? VK_RETURN : VK_ESCAPE);
-        return focused;
+        WineDialog d(*session_, Handle(dialog));
+        return enter ? d.Ok() : d.Cancel();
+    }
+    // Posted to the window itself: the focus of Quorvel's thread may be in
+    // another of its windows. A disabled window takes no keys.
+    bool EscapeTo(WindowId window) override {
+        const HWND h = Handle(window);
+        if (!e2e::WaitUntil([&] { return IsWindowEnabled(h) != FALSE; })) return false;
+        PressKey(h, VK_ESCAPE);
+        return true;
     }
     bool WaitDialogGone(const std::string& title) override {
         return e2e::WaitUntil([&] { return !DialogShown(title); });
     }
-    void PointerTo(int x, int y) override { MoveCursor(x, y); }
+    std::optional<std::string> MessageText(WindowId box) override { return Narrow(MessageBoxText(Handle(box))); }
+    std::optional<bool> TakesInput(WindowId w) override { return IsWindowEnabled(Handle(w)) != FALSE; }
+    // The window Quorvel's thread hands the keys to.
+    WindowId KeysGoTo() override {
+        const HWND keys = session_ ? KeyboardTargetOf(session_->UiThread()) : nullptr;
+        return keys ? Id(GetAncestor(keys, GA_ROOT)) : 0;
+    }
+    WindowId TopWindow() override {
+        const std::vector<HWND> shown = TargetWindows(true);
+        return shown.empty() ? 0 : Id(shown.back());
+    }
+    bool Above(WindowId upper, WindowId lower) override { return IsAbove(Handle(upper), Handle(lower)); }
+
+    bool PointerTo(int x, int y) override { return MoveCursor(x, y); }
     void PointerAt(int& x, int& y) override {
         POINT p{};
         GetCursorPos(&p);
         x = p.x, y = p.y;
+    }
+    bool PointerToRest() override { return MoveCursor(kRestX, kRestY); }
+    bool ClickAt(int x, int y) override { return e2e::ClickAt(x, y); }
+    Box Screen() override { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+    // Pumping meanwhile: the driver's own windows keep answering.
+    void HoldForTwoSamples() override { Pump(kTwoSamplesMs); }
+    // Quorvel sends its commands and waits for them; what reached the
+    // driver's windows is handled here, and a round trip through each
+    // window's thread shows that the other process has handled its part.
+    bool Settle() override {
+        Pump();
+        for (HWND h : opened_) {
+            DWORD_PTR ignored = 0;
+            if (IsWindow(h)) SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kWaitMs, &ignored);
+        }
+        return true;
     }
     bool WaitUntil(const std::function<bool()>& condition) override { return e2e::WaitUntil(condition); }
     std::string Describe(WindowId w) override { return e2e::Describe(Handle(w)); }
@@ -196,11 +419,54 @@ public:
         return out;
     }
     std::string DescribeDesktop() override { return e2e::DescribeDesktop(); }
-    // See the interface: Wine raises windows of other threads as menus close.
+    // See the interface for each: Wine raises windows of other threads as
+    // menus close; the hidden main form keeps the keys after its menu; the
+    // icon is pressed by message; the profile functions write lines anew.
     bool StackHoldsStill() override { return false; }
+    bool MenuGivesTheKeysBack() override { return false; }
+    Corner CornerClearOfTheIcon() override { return Corner::BottomRight; }
+    bool KeepsTheBlankAfterEquals() override { return false; }
 
 private:
-    static HWND Handle(WindowId id) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(id)); }
+    static Button ButtonOf(Menu menu) { return menu == Menu::Left ? Button::Left : Button::Right; }
+
+    // Wine hands an injected press to the window its own window tree has at
+    // that point. The icon is shown before the tray host has docked it, in a
+    // place of its own, and Wine learns the docked place a moment later: the
+    // press means something once the icon is the window at its own centre.
+    HWND OpenMenuByPress(Menu menu) {
+        if (iconsBefore_ != 0) {
+            failure_ = "another program's icon shares the tray";
+            return nullptr;
+        }
+        int x = 0, y = 0;
+        if (!e2e::WaitUntil([&] {
+                const std::vector<HWND> icons = TrayIcons();
+                if (icons.size() != 1) return false;
+                const RECT icon = RectOf(icons.front());
+                x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+                return WindowFromPoint(POINT{x, y}) == icons.front();
+            })) {
+            failure_ = "the icon is not where the tray shows it\n" + e2e::DescribeDesktop();
+            return nullptr;
+        }
+        if (!e2e::ClickAt(x, y, menu == Menu::Right)) {
+            failure_ = "the press was not made";
+            return nullptr;
+        }
+        HWND open = nullptr;
+        e2e::WaitUntil([&] {
+            const std::vector<HWND> menus = Menus();
+            if (!menus.empty()) open = menus.front();
+            return open != nullptr;
+        });
+        return open;
+    }
+
+    std::vector<HWND> Menus() const {
+        if (!session_) return {};
+        return TopLevelWindows(session_->Pid(), [](HWND h) { return IsWindowVisible(h) && ClassName(h) == L"#32768"; });
+    }
 
     // The copy that runs, as its user runs it again with a verb; the program
     // under test when none was started.
@@ -239,7 +505,11 @@ private:
     }
 
     std::unique_ptr<QuorvelSession> session_;
+    bool started_ = false;  // session_ has been started (a fresh one holds only a settings file)
+    int iconsBefore_ = 0;   // the tray's icons before the start
+    HANDLE holder_ = INVALID_HANDLE_VALUE;  // holds the settings file open, unwritable
     PlannedWindows windows_;
+    std::vector<HWND> opened_;
     std::wstring scratch_;
     std::string failure_;
 };

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +38,9 @@ inline constexpr char kArrangeTitle[] = "ウインドウを整頓する";
 inline constexpr char kCloseTitle[] = "ウインドウを閉じる";
 inline constexpr char kSettingsTitle[] = "動作環境設定";
 inline constexpr char kAboutTitle[] = "Quorvel ver.1.7について";
+inline constexpr char kErrorTitle[] = "エラー";
+// The title of the program's own message boxes.
+inline constexpr char kProgramTitle[] = "Quorvel";
 
 inline LayoutRect ToRECT(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
 inline Box ToBox(const LayoutRect& r) {
@@ -89,6 +94,70 @@ protected:
     virtual bool StartInSetUp() { return true; }
 
     Driver& D() { return *d_; }
+
+    // Exit from the menu: the program ends with code 0.
+    bool ExitAndCheck() {
+        if (!D().Choose(Menu::Right, "x")) {
+            ADD_FAILURE() << "no exit item";
+            return false;
+        }
+        const int code = D().WaitForEnd();
+        EXPECT_EQ(code, 0) << "the program did not end after its exit item, or not well";
+        return code == 0;
+    }
+
+    // The settings file's lines, and the value of a key there ("" when absent).
+    std::vector<std::string> SettingsLines() { return e2e::LinesOf(D().SettingsFile()); }
+    std::string Setting(const std::string& key) { return e2e::ValueOf(SettingsLines(), key); }
+
+    // Opens a dialog from a menu item; nullptr, with a failure, when it does
+    // not come.
+    std::unique_ptr<DialogHandle> Open(Menu menu, const std::string& key, const std::string& title) {
+        std::unique_ptr<DialogHandle> d = D().OpenDialog(menu, key, title);
+        EXPECT_TRUE(d) << D().Failure();
+        return d;
+    }
+
+    // Waits until a read of the edition's shows `want`; where the edition
+    // cannot read it, there is nothing to check (Driver's last section).
+    template <class T>
+    void ExpectShows(const std::function<std::optional<T>()>& read, const T& want, const std::string& what) {
+        if (!read()) return;
+        EXPECT_TRUE(D().WaitUntil([&] { return read() == std::optional<T>(want); }))
+            << what << ": expected " << ::testing::PrintToString(want) << ", read "
+            << ::testing::PrintToString(read());
+    }
+    void ExpectChecked(DialogHandle& d, const std::string& control, bool want) {
+        ExpectShows<bool>([&] { return d.Checked(control); }, want, control + " checked");
+    }
+    void ExpectEnabled(DialogHandle& d, const std::string& control, bool want) {
+        ExpectShows<bool>([&] { return d.Enabled(control); }, want, control + " enabled");
+    }
+    void ExpectText(DialogHandle& d, const std::string& field, const std::string& want) {
+        ExpectShows<std::string>([&] { return d.Text(field); }, want, field + " text");
+    }
+
+    // A message box of the program: waits for it, reads its text where the
+    // edition can, and dismisses it with Enter. The text, nullopt where it
+    // cannot be read; "" when no box came.
+    std::optional<std::string> DismissMessageBox(const std::string& title) {
+        const WindowId box = D().WaitForDialog(title);
+        EXPECT_TRUE(box) << "no message box \"" << title << "\"";
+        if (!box) return std::string();
+        const std::optional<std::string> text = D().MessageText(box);
+        EXPECT_TRUE(D().PressInDialog(box, true)) << "the message box does not take the keys";
+        EXPECT_TRUE(D().WaitUntil([&] { return !D().LookAt(box).shown; })) << "Enter left the message box";
+        return text;
+    }
+
+    // Whether the windows are all still where they were, none minimized.
+    bool Unchanged(const std::vector<WindowId>& windows, const std::vector<Look>& before) {
+        for (size_t i = 0; i < windows.size(); i++) {
+            const Look l = D().LookAt(windows[i]);
+            if (!l.exists || l.state == kM || l.rect != before[i].rect) return false;
+        }
+        return true;
+    }
 
     // Opens the windows (each on top of the last) and checks that they came
     // as asked and are exactly the targets the program will see.

@@ -3,6 +3,11 @@
 
 namespace x11e2e {
 
+KeyboardDialog::KeyboardDialog(Window window, std::vector<Stop> stops, Rule rule)
+    : window_(window), stops_(std::move(stops)), rule_(std::move(rule)) {
+    if (rule_) rule_(*this);
+}
+
 bool KeyboardDialog::Active() const {
     return window_ && WaitUntil([&] { return ActiveWindow() == window_; }, 3000);
 }
@@ -22,6 +27,11 @@ void KeyboardDialog::Enable(const std::string& name, bool enabled) {
     if (i >= 0) stops_[i].enabled = enabled;
 }
 
+int KeyboardDialog::Selected(const std::string& group) const {
+    const int i = IndexOf(group);
+    return i < 0 ? -1 : stops_[i].selected;
+}
+
 bool KeyboardDialog::Focus(const std::string& name) {
     const int target = IndexOf(name);
     if (target < 0 || !stops_[target].enabled || !Active()) return false;
@@ -35,48 +45,100 @@ bool KeyboardDialog::Focus(const std::string& name) {
     return tabs.empty() || PressKeys(tabs);
 }
 
-bool KeyboardDialog::Select(const std::string& group, int item) {
-    if (!Focus(group)) return false;
-    const Stop& g = stops_[focus_];
-    std::vector<std::string> keys(g.items, g.column ? "Up" : "Left");
-    keys.insert(keys.end(), item, g.column ? "Down" : "Right");
-    return PressKeys(keys);
+bool KeyboardDialog::Tab() {
+    const int n = static_cast<int>(stops_.size());
+    if (n == 0 || !Active()) return false;
+    do focus_ = (focus_ + 1) % n;
+    while (!stops_[focus_].enabled);
+    return PressKey("Tab");
 }
 
-bool KeyboardDialog::Toggle(const std::string& checkBox) { return Focus(checkBox) && PressKey("space"); }
+bool KeyboardDialog::Select(const std::string& group, const std::string& item) {
+    const int g = IndexOf(group);
+    if (g < 0) return false;
+    const std::vector<std::string>& items = stops_[g].items;
+    int index = 0;
+    while (index < static_cast<int>(items.size()) && items[index] != item) index++;
+    if (index == static_cast<int>(items.size()) || !Focus(group)) return false;
+    std::vector<std::string> keys(items.size(), stops_[g].column ? "Up" : "Left");
+    keys.insert(keys.end(), index, stops_[g].column ? "Down" : "Right");
+    if (!PressKeys(keys)) return false;
+    stops_[g].selected = index;
+    if (rule_) rule_(*this);
+    return true;
+}
+
+bool KeyboardDialog::SetCheck(const std::string& checkBox, bool checked) {
+    if (!Focus(checkBox)) return false;
+    Stop& box = stops_[focus_];
+    if (box.checked == checked) return true;
+    box.checked = checked;
+    return PressKey("space");
+}
 
 bool KeyboardDialog::Enter(const std::string& edit, const std::string& text) {
     return Focus(edit) && PressKeys({"ctrl+a", "BackSpace"}) && (text.empty() || TypeText(text));
 }
 
-// The arrange dialog as it opens with the settings of a first run: cascade
-// chosen (the tile layout greyed), the size changed (the size edits greyed).
+namespace {
+
+// The arrange dialog as a first run opens it: cascade chosen, the size
+// changed, the left strip left free. What the chosen method uses stays
+// enabled: the tile layout only for tiling, nothing at all for minimizing;
+// the sizes are typed only for 指定する.
 KeyboardDialog ArrangeDialog(Window window) {
-    return KeyboardDialog(window, {{"OK"},
-                                   {"Cancel"},
-                                   {"整頓の方法", true, 3},
-                                   {"ウインドウの大きさを", true, 3},
-                                   {"縦", false},
-                                   {"横", false},
-                                   {"並べて表示する場合", false, 3},
-                                   {"左側を空ける"},
-                                   {"上側を空ける"}});
+    return KeyboardDialog(window,
+                          {{"OK"},
+                           {"Cancel"},
+                           {"整頓の方法", {"重ねて表示する", "並べて表示する", "すべて最小化する"}},
+                           {"ウインドウの大きさを", {"変える", "変えない", "指定する"}},
+                           {"縦"},
+                           {"横"},
+                           {"並べて表示する場合", {"縦・横に並べる", "縦に並べる", "横に並べる"}},
+                           {"左側を空ける", {}, false, true, true},
+                           {"上側を空ける", {}, false, true, false}},
+                          [](KeyboardDialog& d) {
+                              const int method = d.Selected("整頓の方法");
+                              const bool arranging = method != 2;
+                              const bool sized = arranging && d.Selected("ウインドウの大きさを") == 2;
+                              d.Enable("ウインドウの大きさを", arranging);
+                              d.Enable("縦", sized);
+                              d.Enable("横", sized);
+                              d.Enable("並べて表示する場合", method == 1);
+                              d.Enable("左側を空ける", arranging);
+                              d.Enable("上側を空ける", arranging);
+                          });
 }
 
 KeyboardDialog CloseDialog(Window window) {
-    return KeyboardDialog(window, {{"OK"}, {"Cancel"}, {"ウインドウの閉じ方", true, 4, true}});
+    return KeyboardDialog(window, {{"OK"},
+                                   {"Cancel"},
+                                   {"ウインドウの閉じ方",
+                                    {"すべてのウインドウを閉じる", "一番上のウインドウ以外を閉じる",
+                                     "表示されているウインドウを閉じる", "最小化されているウインドウを閉じる"},
+                                    true}});
 }
 
-// The left gap's edit is the lower one, and comes first in the tab order.
+// The corners of a first run: the top-left one watched. The left gap's edit
+// is the lower one, and comes first in the tab order.
 KeyboardDialog EnvironmentDialog(Window window) {
     return KeyboardDialog(window, {{"OK"},
                                    {"Cancel"},
-                                   {"左上"},
-                                   {"右上"},
-                                   {"左下"},
-                                   {"右下"},
+                                   {"左上", {}, false, true, true},
+                                   {"右上", {}, false, true},
+                                   {"左下", {}, false, true},
+                                   {"右下", {}, false, true},
                                    {"左側を空ける"},
                                    {"上側を空ける"}});
+}
+
+}  // namespace
+
+KeyboardDialog DialogByTitle(Window window, const std::string& title) {
+    if (title == "ウインドウを整頓する") return ArrangeDialog(window);
+    if (title == "ウインドウを閉じる") return CloseDialog(window);
+    if (title == "動作環境設定") return EnvironmentDialog(window);
+    return KeyboardDialog(window, {});
 }
 
 }  // namespace x11e2e

@@ -225,6 +225,37 @@ Window ActiveWindow() {
     return v.empty() ? 0 : v[0];
 }
 
+// A window of the driver's asks for its frame extents; the window manager
+// handles its requests in order, so the answer comes after everything sent
+// to it before. A connection of its own: stopped amid its work, the window
+// manager may hold the server grabbed, and then nobody gets through.
+bool WindowManagerIdle() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t top = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, top, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t extents = Atom("_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, top, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+    const bool answered = WaitUntil([&] {
+        auto r = Own(xcb_get_property_reply(c, xcb_get_property(c, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        return r && r->format == 32 && xcb_get_property_value_length(r.get()) == 16;
+    });
+    xcb_disconnect(c);
+    return answered;
+}
+
 std::vector<Window> TargetWindows(bool skipIconic, pid_t except) {
     const uint32_t desktop = CurrentDesktop();
     std::vector<Window> out;

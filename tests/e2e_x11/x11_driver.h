@@ -92,6 +92,10 @@ Rect ScreenRect();
 int CaptionHeight(Window decorated);
 Window ActiveWindow();
 
+// Whether the window manager has handled everything sent to it so far: it
+// answers a question of the driver's, asked now, in order.
+bool WindowManagerIdle();
+
 // A window the program acts on, by the same rules as its X11 services: a
 // managed normal (or untyped) window on the current desktop or on all, not
 // skipping the taskbar unless owned (transient for another), with a size; with skipIconic, not minimized. Bottom
