@@ -1,8 +1,9 @@
-// quorvel's life as a resident program on X11: its docked icon and the menus
-// it opens, one copy per display, the settings file read at start and written
-// at exit (also when it cannot be written, and at SIGTERM), the hot corner,
-// a client that will not close, a start without a display, and one on a
-// display without an EWMH window manager.
+// quorvel's life as a resident program where it is the native edition's
+// own: the ends a Linux session brings (SIGTERM, SIGINT, the display going
+// away, with the settings file writable or not), a start after a crash, a
+// client that will not close, a start without a display, and one on a
+// display without an EWMH window manager. What both editions share is in
+// tests/e2e_shared/lifecycle_test.cpp.
 #include "e2e_x11/x11_fixture.h"
 #include "x11/bare_display.h"
 
@@ -17,26 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::kFirstRunSettings;
 
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-TEST_F(QuorvelTest, FirstRunWritesTheDefaultSettingsAtExitAndNothingElse) {
-    ASSERT_TRUE(Q().Sync());
-    EXPECT_FALSE(Q().SettingsFileExists()) << "nothing is written at start";
-    EXPECT_EQ(TrayIcons().size(), 1u) << "one icon in the tray";
-
-    ASSERT_TRUE(Q().Exit());
-    EXPECT_EQ(Q().ExitCode(), 0);
-    EXPECT_EQ(SettingsLines(), kFirstRunSettings);
-    EXPECT_EQ(FilesIn(Q().Folder()), (std::vector<std::string>{"Quorvel.ini", "quorvel"}));
-    EXPECT_TRUE(WaitUntil([] { return TrayIcons().empty(); })) << "the icon is removed at exit";
-}
-
 // The end of the desktop session reaches the program as SIGTERM: the settings
 // are saved as at the end of a Windows session.
 TEST_F(QuorvelTest, SigtermSavesTheSettingsAndEnds) {
@@ -45,15 +26,6 @@ TEST_F(QuorvelTest, SigtermSavesTheSettingsAndEnds) {
     EXPECT_FALSE(Q().Running());
     EXPECT_EQ(Q().ExitCode(), 0);
     EXPECT_EQ(SettingsLines(), kFirstRunSettings);
-}
-
-TEST_F(QuorvelTest, ASecondStartEndsAtOnceWithCodeZeroAndLeavesOneIcon) {
-    EXPECT_EQ(Q().StartSecondCopy(), 0);
-    ASSERT_TRUE(Q().Sync()) << "the first copy still answers";
-    const std::vector<Window> icons = TrayIcons();
-    ASSERT_EQ(icons.size(), 1u);
-    EXPECT_EQ(PidOf(icons.front()), Q().Pid());
-    EXPECT_FALSE(Q().SettingsFileExists()) << "the second copy neither read nor wrote settings";
 }
 
 // After a crash of the first copy (no exit of its own), the next start runs.
@@ -232,151 +204,6 @@ TEST(DisplayLoss, TheSettingsAreWrittenOnTheWayOut) {
             EXPECT_NE(said.find(folder.Ini() + " に書き込めません"), std::string::npos) << said;
         }
     }
-}
-
-TEST_F(QuorvelTest, ClickingTheIconOpensTheShortMenuLeftAndTheFullMenuRight) {
-    auto heightOfMenu = [&](Button button) {
-        const Window menu = Q().OpenMenu(button);
-        if (!menu) return -1;
-        const int height = AbsoluteRect(menu).Height();
-        Q().Dismiss(menu);
-        return height;
-    };
-    const int left = heightOfMenu(Button::Left);
-    const int right = heightOfMenu(Button::Right);
-    ASSERT_GT(left, 0) << "a left click on the icon opens no menu";
-    ASSERT_GT(right, 0) << "a right click on the icon opens no menu";
-    EXPECT_LT(left, right) << "the left menu has 3 items, the right one 13 and 3 separators";
-}
-
-// The middle button and a pointer resting on the icon open nothing: the next
-// menu to appear is the one the right click asked for, and it is alone.
-TEST_F(QuorvelTest, OnlyTheLeftAndRightButtonsOpenAMenu) {
-    const Window full = Q().OpenMenu(Button::Right);
-    ASSERT_TRUE(full);
-    const int fullHeight = AbsoluteRect(full).Height();
-    ASSERT_TRUE(Q().Dismiss(full));
-
-    ASSERT_TRUE(RestPointerOnIcon(Q().Pid()));
-    ASSERT_TRUE(Click(2));
-    const Rect icon = Q().IconRect();
-    ASSERT_TRUE(MoveCursor(icon.left + 1, icon.top + 1));
-    SleepMs(kTwoTicksMs);
-    EXPECT_TRUE(PopupMenus(Q().Pid()).empty()) << "the middle button opened a menu";
-
-    const Window menu = Q().OpenMenu(Button::Right);
-    ASSERT_TRUE(menu);
-    EXPECT_EQ(AbsoluteRect(menu).Height(), fullHeight);
-    ASSERT_TRUE(Q().Dismiss(menu));
-    ASSERT_TRUE(Q().Sync());
-    EXPECT_TRUE(PopupMenus(Q().Pid()).empty());
-}
-
-// --- Settings file ------------------------------------------------------------
-
-// A hand-edited file: values are taken as read (hexadecimal, a blank before
-// the digits, a word where a flag belongs gives the default), other lines stay
-// where they are, and exit writes the fourteen values back in decimal. The
-// native settings writer replaces the value after the blanks that follow
-// '=', so "TOP= 1" keeps its blank (Wine's rewrites the line as "TOP=1").
-class EditedSettingsTest : public QuorvelTest {
-protected:
-    bool StartQuorvelInSetUp() override { return false; }
-};
-
-TEST_F(EditedSettingsTest, StartReadsAHandEditedFileAndExitRewritesItInPlace) {
-    Q().WriteSettingsFile(
-        "; tidied by hand\r\n"
-        "[OTHER]\r\n"
-        "KEEP=me\r\n"
-        "[PARAM]\r\n"
-        "OFFSET_X=0x64\r\n"
-        "PARAMC=2\r\n"
-        "LEFT=yes\r\n"
-        "TOP= 1\r\n"
-        "OFFSET_Y=$1E\r\n"
-        "NOTE=left alone\r\n");
-    ASSERT_TRUE(StartQuorvel());
-
-    // OFFSET_X=0x64 is a left gap of 100 (LEFT=yes keeps the default, on), and
-    // TOP= 1 with OFFSET_Y=$1E a top gap of 30.
-    std::vector<Window> windows = OpenWindows({kN, kN});
-    const std::vector<Window> order = OrderForArranging();
-    ASSERT_TRUE(Q().Choose(Button::Right, "c"));
-    ExpectArranged(order, Cascaded(2, Gaps{100, 30}, 500, 400, windows[0]));
-
-    ASSERT_TRUE(Q().Exit());
-    const std::vector<std::string> expected = {
-        "; tidied by hand", "[OTHER]",     "KEEP=me",  "[PARAM]",  "OFFSET_X=100", "PARAMC=2", "LEFT=1",
-        "TOP= 1",           "OFFSET_Y=30", "NOTE=left alone", "WIDTH=0", "HEIGHT=0", "PARAM1=0", "PARAM2=0",
-        "PARAM3=0",         "FLAG0=1",     "FLAG1=0",  "FLAG2=0",  "FLAG3=0",
-    };
-    EXPECT_EQ(SettingsLines(), expected);
-}
-
-// The settings file cannot be written: exit shows the error box titled with
-// the program's name, and quorvel stays in the tray; once the file can be
-// written, exit works. The tests run as root, whom no permission bit
-// stops, so the file's place is taken by a folder, which nobody can write
-// as a file.
-TEST_F(QuorvelTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError) {
-    fs::create_directory(Q().IniPath());
-    ASSERT_TRUE(Q().Choose(Button::Right, "x"));
-    const Window box = Q().WaitForWindow("Quorvel");
-    ASSERT_TRUE(box) << "no error box titled with the program's name; the program "
-                     << (Q().Running() ? "still runs" : "has ended");
-    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow() == box; })) << "the error box has not the focus";
-    ASSERT_TRUE(PressKey("Return"));
-    ASSERT_TRUE(WaitUntil([&] { return !Mapped(box); }));
-
-    ASSERT_TRUE(Q().Sync()) << "the program stays";
-    EXPECT_TRUE(Q().Running());
-    EXPECT_EQ(TrayIcons(Q().Pid()).size(), 1u) << "its icon stays";
-
-    fs::remove(Q().IniPath());
-    ASSERT_TRUE(Q().Exit());
-    EXPECT_EQ(Q().ExitCode(), 0);
-    EXPECT_EQ(Setting("OFFSET_Y"), "50");
-}
-
-// --- Hot corner ---------------------------------------------------------------
-
-TEST_F(QuorvelTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
-    std::vector<Window> windows = OpenWindows({kN, kN, kN});
-    auto minimized = [&] {
-        int n = 0;
-        for (Window w : windows) n += Iconic(w) ? 1 : 0;
-        return n;
-    };
-
-    const Window first = Targets(true).back();
-    ASSERT_TRUE(MoveCursor(5, 5));
-    EXPECT_TRUE(WaitUntil([&] { return Iconic(first); }, 3000)) << "the top window is minimized";
-    // Resting in the corner minimizes nothing more: there is no event to wait
-    // for, so the pointer simply stays for two samples.
-    SleepMs(kTwoTicksMs);
-    EXPECT_EQ(minimized(), 1);
-
-    ASSERT_TRUE(MoveCursor(400, 300));
-    SleepMs(kTwoTicksMs);
-    EXPECT_EQ(minimized(), 1) << "leaving the corner minimizes nothing";
-    const Window second = Targets(true).back();
-    ASSERT_NE(second, first);
-    ASSERT_TRUE(MoveCursor(15, 15));
-    EXPECT_TRUE(WaitUntil([&] { return Iconic(second); }, 3000)) << "the next window is minimized";
-    SleepMs(kTwoTicksMs);
-    EXPECT_EQ(minimized(), 2);
-
-    // Just beside the zone (16 pixels from the left or the top edge), coming
-    // from well outside, is still outside.
-    for (Point beside : {Point{16, 15}, Point{15, 16}}) {
-        ASSERT_TRUE(MoveCursor(400, 300));
-        SleepMs(kTwoTicksMs);
-        ASSERT_TRUE(MoveCursor(beside.x, beside.y));
-        SleepMs(kTwoTicksMs);
-        EXPECT_EQ(minimized(), 2) << "at (" << beside.x << "," << beside.y << ")";
-    }
-    ASSERT_TRUE(MoveCursor(kRestX, kRestY));
 }
 
 // --- A client that will not close ----------------------------------------------
