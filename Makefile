@@ -7,8 +7,9 @@
 #   make package      build the Debian package build/linux-x11/package/quorvel_*.deb
 #   make bench  build and run the benchmarks, print one table
 #   make fuzz   run the fuzz targets for a while
+#   make soak   run make test on fresh clones again and again (RUNS=10 HOGS=0), to find a flaky case
 .PHONY: all setup setup-native build build-linux build-asan build-windows build-windows64 build-x11 test test-linux \
-        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-x11-sni test-x11-desktops test-package run run-windows bench fuzz \
+        test-asan test-windows test-windows32 test-fuzz test-x11 test-x11-e2e test-x11-sni test-x11-desktops test-package run run-windows bench fuzz soak \
         install package clean
 
 JOBS ?= $(shell nproc)
@@ -145,5 +146,11 @@ fuzz: setup
 	@scripts/fuzz.sh
 
 # The settings of `make run` live in .run/, outside build/, and stay.
+# Not part of make test: each run is a whole make test on a clone of HEAD.
+RUNS ?= 10
+HOGS ?= 0
+soak:
+	@scripts/soak.sh --runs $(RUNS) --hogs $(HOGS)
+
 clean:
 	rm -rf build
