@@ -145,12 +145,12 @@ bench: build-windows64 build-linux build-x11
 fuzz: setup
 	@scripts/fuzz.sh
 
-# The settings of `make run` live in .run/, outside build/, and stay.
 # Not part of make test: each run is a whole make test on a clone of HEAD.
 RUNS ?= 10
 HOGS ?= 0
 soak:
 	@scripts/soak.sh --runs $(RUNS) --hogs $(HOGS)
 
+# The settings of `make run` live in .run/, outside build/, and stay.
 clean:
 	rm -rf build

@@ -44,11 +44,11 @@ for i in $(seq 1 "$runs"); do
     rc=$?
     secs=$(( $(date +%s) - start ))
     stop_hogs
+    result=passed; [ $rc -eq 0 ] || result=FAILED
+    printf '%-4s %-7s %-8s %s\n' "$i" "$result" "$((secs / 60))m$((secs % 60))s" "$log"
     if [ $rc -eq 0 ]; then
-        printf '%-4s %-7s %-8s %s\n' "$i" passed "$((secs / 60))m$((secs % 60))s" "$log"
         rm -rf "$clone"
     else
-        printf '%-4s %-7s %-8s %s\n' "$i" FAILED "$((secs / 60))m$((secs % 60))s" "$log"
         grep -E '\[  FAILED  \]|FAILED:|Error [0-9]' "$log" | head -20 | sed 's/^/     /'
         failed=$((failed + 1))
         [ $keep_going -eq 1 ] || break
