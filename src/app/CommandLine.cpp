@@ -123,10 +123,11 @@ std::string HelpText() {
                 "                      (~/.config/autostart/quorvel.desktop)\n";
     text += "  --help              this text\n"
             "  --version           the version\n\n"
-            "While a dialog of the running copy waits for its OK, a verb is refused\n"
-            "(the dialog comes forward); finish the dialog first.\n\n"
-            "Exit status: 0 done; 1 Quorvel is not running; 2 a bad command line;\n"
-            "3 refused (a dialog is open) or failed; 4 no answer in time.\n";
+            "While a dialog of the running copy waits for its OK, or one of its menus\n"
+            "is open, a verb is refused (the dialog comes forward); finish it first.\n\n"
+            "Exit status: 0 done; 1 Quorvel is not running (or ended before running\n"
+            "the verb); 2 a bad command line; 3 refused (a dialog or a menu is open)\n"
+            "or failed; 4 no answer in time (the verb is then dropped, never run later).\n";
     return text;
 }
 
@@ -149,6 +150,8 @@ Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
     if (result == R::NoCopy)
         return {kExitNotRunning, name + ": Quorvel is not running; start it with '" + name +
                                      "' (with no verb), then try again"};
+    if (result == R::Ended)
+        return {kExitNotRunning, name + ": Quorvel ended before running '" + verb.name + "'"};
     if (result == R::NoAnswer)
         return {kExitNoAnswer, name + ": the running Quorvel did not " +
                                    (verb.endsProgram && status == verbs::kDone ? std::string("end")
@@ -157,7 +160,7 @@ Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
     switch (status) {
     case verbs::kDone: return {kExitDone, ""};
     case verbs::kBusy:
-        return {kExitRefused, name + ": not done: a dialog of the running Quorvel is open; finish it first"};
+        return {kExitRefused, name + ": not done: a dialog or a menu of the running Quorvel is open; finish it first"};
     case verbs::kFailed:
         return {kExitRefused, name + ": '" + verb.name + "' failed in the running Quorvel; its message says why"};
     default:

@@ -12,9 +12,9 @@ namespace cli {
 
 // Exit codes of a verb's caller (and of a bad command line).
 constexpr int kExitDone = 0;
-constexpr int kExitNotRunning = 1;  // no running copy, or no display to find one on
+constexpr int kExitNotRunning = 1;  // no running copy (or it ended first), or no display to find one on
 constexpr int kExitUsage = 2;
-constexpr int kExitRefused = 3;     // a dialog of the running copy is open, or the command failed there
+constexpr int kExitRefused = 3;     // a dialog or menu of the running copy is open, or the command failed there
 constexpr int kExitNoAnswer = 4;    // the running copy did not answer in time
 
 // How long a verb waits for the running copy unless told otherwise.

@@ -2,8 +2,11 @@
 // the tray menus' items call, on the running copy's own settings.
 #include "app/Verbs.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
 
+#include "app/CommandLine.h"
 #include "app/Unit1.h"
 #include "platform/desktop.h"
 #include "vcl/Backend.h"
@@ -45,15 +48,26 @@ const std::vector<Verb>& Table() {
     return table;
 }
 
-void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer) {
+void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const std::function<bool()>& waiting) {
     const std::vector<Verb>& table = Table();
+    if (waiting && !waiting()) {
+        // Its caller has given up (and told its user the command had not
+        // run) or gone: run now, it would happen behind their back.
+        const std::string name = code >= 1 && code <= table.size() ? table[code - 1].name : std::to_string(code);
+        std::fprintf(stderr, "%s: '%s' dropped: its caller no longer waits for it\n", cli::ProgramName(),
+                     name.c_str());
+        std::fflush(stderr);
+        return;
+    }
     if (code < 1 || code > table.size() || !Form1 || !Application) {
         answer(kUnknown);
         return;
     }
-    if (Application->ActiveModalForm() || Application->MessageBoxOpen()) {
+    if (Application->ActiveModalForm() || Application->MessageBoxOpen() || Application->MenuOpen()) {
         // A command behind a dialog that waits for its OK would change the
         // windows that dialog is about to act on; the user finishes it first.
+        // An open menu runs the loop inside it: a command run there would
+        // open its dialog inside the menu, under the user's hand.
         Form1->BringOpenDialogForward();
         answer(kBusy);
         return;
@@ -75,6 +89,11 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer) {
         give(kFailed);
         Application->ShowException(e);
         return;
+    } catch (...) {
+        // Whatever else it was, the caller hears of the failure rather than
+        // waiting out its time; the error itself goes where it would have.
+        give(kFailed);
+        throw;
     }
     // The caller goes on once told: what the command asked of the windows is
     // carried out and confirmed first.
@@ -94,8 +113,10 @@ const Verb* Find(const std::string& name) {
 
 qv::DWORD CodeOf(const Verb& verb) { return static_cast<qv::DWORD>(&verb - Table().data()) + 1; }
 
-void Run(qv::DWORD code, std::function<void(qv::DWORD)> answer) {
-    vcl::CurrentBackend().PostCall([code, answer = std::move(answer)] { RunNow(code, answer); });
+void Run(qv::DWORD code, std::function<void(qv::DWORD)> answer, std::function<bool()> waiting) {
+    vcl::CurrentBackend().PostCall([code, answer = std::move(answer), waiting = std::move(waiting)] {
+        RunNow(code, answer, waiting);
+    });
 }
 
 }  // namespace verbs

@@ -17,7 +17,7 @@ namespace verbs {
 enum Answer : qv::DWORD {
     kDone = 0,     // run (a dialog verb: the dialog is shown)
     kUnknown = 1,  // not a verb of this copy (an older one, say)
-    kBusy = 2,     // refused: a modal dialog or a message box of the copy is open
+    kBusy = 2,     // refused: a modal dialog, a message box or a menu of the copy is open
     kFailed = 3,   // it ran into an error, which the copy shows
 };
 
@@ -38,8 +38,10 @@ qv::DWORD CodeOf(const Verb& verb);
 
 // The running copy's side: runs the verb with this number from the message
 // loop (never inside the call that brought it) and answers once it has run.
-// While a modal dialog or a message box is open the verb is refused, and
-// the dialog comes forward so that the user sees why.
-void Run(qv::DWORD code, std::function<void(qv::DWORD answer)> answer);
+// While a modal dialog, a message box or a menu is open the verb is
+// refused, and the dialog comes forward so that the user sees why. A verb
+// whose caller no longer waits (`waiting` says false when it is to run) is
+// dropped: not run, not answered, only logged.
+void Run(qv::DWORD code, std::function<void(qv::DWORD answer)> answer, std::function<bool()> waiting = {});
 
 }  // namespace verbs

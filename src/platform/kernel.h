@@ -44,19 +44,26 @@ public:
     // the command's number in the program's own list, and how to answer once
     // it has run. The number and the answer mean nothing to the services.
     using CopyAnswer = std::function<void(DWORD status)>;
-    using CopyRequest = std::function<void(DWORD command, CopyAnswer answer)>;
+    // Whether the later copy still waits for the answer: false once it has
+    // given up (its time is over) or gone. A command it no longer waits for
+    // must not run: its caller was told it had not.
+    using CopyWaiting = std::function<bool()>;
+    using CopyRequest = std::function<void(DWORD command, CopyAnswer answer, CopyWaiting waiting)>;
     // The running copy hears requests under the mutex's name; `onRequest`
     // runs from the message loop (it must not throw). `answer` may be called
-    // later, from the loop, and at most once.
+    // later, from the loop, and at most once; so may `waiting`, any number
+    // of times.
     virtual void ListenForRequests(const char* name, CopyRequest onRequest) { (void)name, (void)onRequest; }
 
     enum class AskResult {
         Answered,  // `status` holds the running copy's answer
         NoCopy,    // no copy listens under the name
-        NoAnswer,  // none came within the time (or the copy went away first)
+        NoAnswer,  // none came within the time
+        Ended,     // the running copy ended before it answered
     };
     // Sends a command to the running copy and waits up to `timeoutMs` for
-    // its answer. With `untilGone`, an answer of 0 is followed by a wait
+    // its answer (the running copy is told the time, and drops the command
+    // once it is over). With `untilGone`, an answer of 0 is followed by a wait
     // (within the same time) for the running copy to end.
     virtual AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
                                      DWORD* status) {

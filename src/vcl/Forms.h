@@ -193,6 +193,9 @@ public:
     TForm* ActiveModalForm() const { return modalForms_.empty() ? nullptr : modalForms_.back(); }
     // Whether a message box of the application's is open (it is modal too).
     bool MessageBoxOpen() const { return messageBoxes_ > 0; }
+    // Whether a pop-up menu of the application's is open: its loop runs
+    // whatever the message loop would, inside the menu.
+    bool MenuOpen() const { return menus_ > 0; }
     bool ShowMainForm = true;
     // The executable's file name up to its first full stop, every letter after
     // the first in lower case, unless set.
@@ -218,6 +221,7 @@ public:
 
 private:
     friend class TForm;
+    friend class TPopupMenu;
     void FormCreated(TForm* form);
     void AddForm(TForm* form);
     void RemoveForm(TForm* form);
@@ -232,6 +236,7 @@ private:
     std::vector<TForm*> forms_;
     std::vector<TForm*> modalForms_;  // innermost last
     int messageBoxes_ = 0;
+    int menus_ = 0;
 };
 
 extern TApplication* Application;

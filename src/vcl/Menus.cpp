@@ -19,7 +19,20 @@ void TPopupMenu::Popup(int X, int Y) {
     if (auto* form = dynamic_cast<TForm*>(Owner())) owner = form->Handle;
     else if (Application) owner = Application->Handle;
     vcl::Backend& backend = vcl::CurrentBackend();
-    TMenuItem* chosen = backend.TrackPopupMenu(*this, X, Y, owner);
+    struct Open {
+        TApplication* app;
+        explicit Open(TApplication* a) : app(a) {
+            if (app) app->menus_++;
+        }
+        ~Open() {
+            if (app) app->menus_--;
+        }
+    };
+    TMenuItem* chosen = nullptr;
+    {
+        Open open(Application);
+        chosen = backend.TrackPopupMenu(*this, X, Y, owner);
+    }
     if (!chosen || chosen->IsLine()) return;
     // The command runs once the menu is gone and the current message handled.
     backend.PostCall([chosen] { RunGuarded([chosen] { chosen->Click(); }); });

@@ -1,7 +1,8 @@
 // The verbs against the real program, written once for both editions over
 // the driver interface (driver.h): each verb does what its menu item
 // does; a verb without a running copy, an unknown one, one while a modal
-// dialog is open, one that gets no answer in time; twenty from a shell loop.
+// dialog is open, one that gets no answer in time (and is then never run);
+// twenty from a shell loop.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -253,6 +254,29 @@ TEST_F(VerbTest, ACopyThatDoesNotAnswerInTimeIsReported) {
     EXPECT_EQ(ran.code, 4);
     EXPECT_NE(ran.err.find("did not answer within 2 seconds"), std::string::npos) << ran.err;
     EXPECT_TRUE(D().Sync());
+}
+
+// A verb whose caller gave up is dropped: once the copy runs again it does
+// not carry out behind the caller's back what the caller was told had not
+// happened. The next verb runs as usual.
+TEST_F(VerbTest, AVerbWhoseCallerGaveUpNeverRunsLater) {
+    const std::vector<WindowId> windows = OpenWindows({kN, kN});
+    ASSERT_EQ(windows.size(), 2u);
+    D().StartJournal(windows);
+    D().Freeze(true);
+    const Ran late = D().Run({"minimize", "--timeout=1"});
+    D().Freeze(false);
+    EXPECT_EQ(late.code, 4) << late.err;
+    // Asked after the one given up on, so answered once that one has had
+    // its turn.
+    const Ran next = D().Run({"restore"});
+    EXPECT_EQ(next.code, 0) << next.err;
+    ASSERT_TRUE(D().Sync());
+    for (WindowId w : windows) {
+        const std::vector<std::string> journal = D().Journal(w);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "minimized"), 0)
+            << "the verb given up on ran later: " << ::testing::PrintToString(journal);
+    }
 }
 
 // Twenty verbs from a shell loop, each waiting for the last: every window

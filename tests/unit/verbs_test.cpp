@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/Verbs.h"
 #include "dialogs_fixture.h"
 #include "platform/desktop.h"
+#include "platform/kernel.h"
 #include "platform/move_once.h"
 #include "platform/profile.h"
 
@@ -95,6 +97,55 @@ TEST(Verbs, TravelUnderFixedNumbers) {
     EXPECT_EQ(verbs::All().size(), std::size(names));
     const std::string help = cli::HelpText();
     for (const char* name : names) EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos) << name;
+}
+
+// The running copy as a verb's caller meets it: one answer (or none) of the
+// channel, whatever the verb.
+class ChannelGives : public qv::KernelServices {
+public:
+    ChannelGives(AskResult result, qv::DWORD status) : result_(result), status_(status) {}
+    qv::HANDLE CreateMutexA(void*, qv::BOOL, const char*) override { return nullptr; }
+    qv::DWORD GetLastError() override { return 0; }
+    std::string ModuleFileName() override { return ""; }
+    AskResult AskRunningCopy(const char*, qv::DWORD, qv::DWORD, bool, qv::DWORD* status) override {
+        if (result_ == AskResult::Answered) *status = status_;
+        return result_;
+    }
+
+private:
+    AskResult result_;
+    qv::DWORD status_;
+};
+
+// What the caller says for each way its verb can end. A copy that ended
+// before running the verb is not one that was too slow to answer.
+TEST(CommandLine, TheCallerSaysHowItsVerbEnded) {
+    using R = qv::KernelServices::AskResult;
+    struct Case {
+        R result;
+        qv::DWORD status;
+        int code;
+        const char* message;  // a part of it; "" for none at all
+    };
+    const Case cases[] = {
+        {R::Answered, verbs::kDone, cli::kExitDone, ""},
+        {R::Answered, verbs::kBusy, cli::kExitRefused, "a dialog or a menu of the running Quorvel is open"},
+        {R::Answered, verbs::kFailed, cli::kExitRefused, "'tile' failed"},
+        {R::NoCopy, 0, cli::kExitNotRunning, "Quorvel is not running"},
+        {R::NoAnswer, 0, cli::kExitNoAnswer, "did not answer within 10 seconds"},
+        {R::Ended, 0, cli::kExitNotRunning, ": Quorvel ended before running 'tile'"},
+    };
+    for (const Case& c : cases) {
+        ChannelGives channel(c.result, c.status);
+        qv::KernelServices* previous = qv::SetKernel(&channel);
+        const cli::Outcome outcome = cli::SendVerb(*verbs::Find("tile"), 10);
+        qv::SetKernel(previous);
+        EXPECT_EQ(outcome.code, c.code) << static_cast<int>(c.result) << " " << c.status;
+        if (*c.message)
+            EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
+        else
+            EXPECT_EQ(outcome.message, "");
+    }
 }
 
 class VerbsTest : public DialogsTest {
@@ -216,6 +267,56 @@ TEST_F(VerbsTest, ATileVerbIsAnsweredWithEveryWindowMovedOnceAndInPlace) {
         EXPECT_EQ(r.bottom - r.top, rectsWhenAnswered[0].bottom - rectsWhenAnswered[0].top);
     }
     EXPECT_EQ(corners.size(), 3u);
+}
+
+// A verb whose caller gave up (and told its user the command had not run)
+// or went away is dropped when its turn comes: neither run nor answered.
+TEST_F(VerbsTest, AVerbWhoseCallerNoLongerWaitsIsDroppedAndTheNextRuns) {
+    const std::vector<qv::HWND> windows = AddWindows(2);
+    bool stillWaits = true;
+    std::vector<qv::DWORD> late;
+    verbs::Run(Code("minimize"), [&](qv::DWORD answer) { late.push_back(answer); }, [&] { return stillWaits; });
+    verbs::Run(Code("exit"), [&](qv::DWORD answer) { late.push_back(answer); }, [&] { return stillWaits; });
+    verbs::Run(Code("cascade"), Record(), [] { return true; });
+    stillWaits = false;
+    RunUntilIdle();
+    EXPECT_TRUE(late.empty());
+    for (qv::HWND w : windows) EXPECT_FALSE(desk.IsMinimized(w));
+    EXPECT_EQ(shell.Icons().size(), 1u) << "an exit given up on ended the program";
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kDone});
+}
+
+// A failure of any kind is answered: the caller does not wait out its time.
+TEST_F(VerbsTest, AnyErrorOfAVerbIsAnsweredAsFailed) {
+    AddWindows(2);
+    desk.OnCall([](const std::string& line) {
+        if (line.rfind("MoveWindow", 0) == 0) throw std::runtime_error("out of luck");
+    });
+    verbs::Run(Code("tile"), Record());
+    EXPECT_THROW(RunUntilIdle(), std::runtime_error);
+    desk.OnCall(nullptr);
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kFailed});
+}
+
+// A tray menu's loop runs what the message loop would: a verb there would
+// open its dialog inside the menu. It is refused, as while a dialog is open.
+TEST_F(VerbsTest, AVerbWhileAMenuIsOpenIsRefused) {
+    const std::vector<qv::HWND> windows = AddWindows(1);
+    headless().OnPopup = [this](TPopupMenu&, int, int) -> TMenuItem* {
+        verbs::Run(Code("minimize"), Record());
+        verbs::Run(Code("settings"), Record());
+        headless().DispatchAll();
+        return nullptr;
+    };
+    form->PopupMenu2->Popup(10, 10);
+    headless().OnPopup = nullptr;
+    EXPECT_EQ(answers, (std::vector<qv::DWORD>{verbs::kBusy, verbs::kBusy}));
+    EXPECT_FALSE(desk.IsMinimized(windows[0]));
+    EXPECT_FALSE(Form7->Visible);
+    verbs::Run(Code("minimize"), Record());
+    RunUntilIdle();
+    EXPECT_EQ(answers.back(), verbs::kDone);
+    EXPECT_TRUE(desk.IsMinimized(windows[0]));
 }
 
 TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {

@@ -6,14 +6,22 @@
 //                          hot corner does) until killed
 //   --hold-instance NAME --listen
 //                          the same, and listens for later copies: prints
-//                          "called" for each call that reaches it
+//                          "called" for each call that reaches it and
+//                          "request N" for each command, which it never
+//                          answers
+//   --ask NAME COMMAND MS  asks the copy that holds the name for a command,
+//                          as a verb's caller does, waiting MS milliseconds:
+//                          prints "answered STATUS", "nocopy", "noanswer"
+//                          or "ended"
 //   --all-services         calls every service once and prints the results
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/kernel.h"
@@ -22,12 +30,12 @@
 namespace {
 
 int HoldInstance(const char* name, bool listen) {
-    // The message loop's part: one descriptor, polled between the reads.
-    int watched = -1;
-    std::function<bool()> onReadable;
+    // The message loop's part: its descriptors, polled between the reads.
+    std::vector<pollfd> watched;
+    std::vector<std::function<bool()>> onReadable;
     qv::x11::SetDescriptorWatch([&](int fd, std::function<bool()> callback) {
-        watched = fd;
-        onReadable = std::move(callback);
+        watched.push_back({fd, POLLIN, 0});
+        onReadable.push_back(std::move(callback));
     });
     qv::HANDLE h = qv::CreateMutexA(nullptr, qv::FALSE, name);
     const bool exists = qv::GetLastError() == qv::ERROR_ALREADY_EXISTS;
@@ -38,24 +46,42 @@ int HoldInstance(const char* name, bool listen) {
             std::printf("called\n");
             std::fflush(stdout);
         });
-        std::printf("listening %s\n", watched >= 0 ? "yes" : "no");
+        qv::Kernel().ListenForRequests(name, [](qv::DWORD command, auto, auto) {
+            std::printf("request %u\n", static_cast<unsigned>(command));
+            std::fflush(stdout);
+        });
+        std::printf("listening %s\n", !watched.empty() ? "yes" : "no");
         std::fflush(stdout);
     }
     for (;;) {
         qv::POINT p;
         qv::Desktop().GetCursorPos(&p);
-        pollfd ready{watched, POLLIN, 0};
-        if (watched >= 0 && ::poll(&ready, 1, 50) > 0) {
-            if (!onReadable()) watched = -1;
-        } else if (watched < 0) {
+        if (watched.empty()) {
             ::usleep(50000);
+            continue;
         }
+        if (::poll(watched.data(), watched.size(), 50) <= 0) continue;
+        for (size_t i = 0; i < watched.size(); i++)
+            if (watched[i].revents && !onReadable[i]()) watched[i].fd = -1;
     }
 }
 
 // Calls the copy that holds the name, as a later copy does; prints TRUE or FALSE.
 int CallCopy(const char* name) {
     std::printf("%s\n", qv::Kernel().CallRunningCopy(name) ? "TRUE" : "FALSE");
+    return 0;
+}
+
+int Ask(const char* name, const char* command, const char* ms) {
+    qv::DWORD status = 0;
+    using R = qv::KernelServices::AskResult;
+    switch (qv::Kernel().AskRunningCopy(name, static_cast<qv::DWORD>(std::atoi(command)),
+                                        static_cast<qv::DWORD>(std::atoi(ms)), false, &status)) {
+    case R::Answered: std::printf("answered %u\n", static_cast<unsigned>(status)); break;
+    case R::NoCopy: std::printf("nocopy\n"); break;
+    case R::NoAnswer: std::printf("noanswer\n"); break;
+    case R::Ended: std::printf("ended\n"); break;
+    }
     return 0;
 }
 
@@ -99,6 +125,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && !std::strcmp(argv[1], "--hold-instance"))
         return HoldInstance(argv[2], argc == 4 && !std::strcmp(argv[3], "--listen"));
     if (argc == 3 && !std::strcmp(argv[1], "--call")) return CallCopy(argv[2]);
+    if (argc == 5 && !std::strcmp(argv[1], "--ask")) return Ask(argv[2], argv[3], argv[4]);
     if (argc == 2 && !std::strcmp(argv[1], "--all-services")) return AllServices();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CommandPerCase);

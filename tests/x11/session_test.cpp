@@ -1,11 +1,16 @@
 // The session around the services: the display check, one copy per display,
-// and a clear word instead of a crash when there is no display, no EWMH
-// window manager, or a Wayland session.
+// a clear word instead of a crash when there is no display, no EWMH window
+// manager, or a Wayland session, and the channel a later copy's command
+// travels by.
+#include <poll.h>
 #include <signal.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "platform/x11/x11_display.h"
@@ -178,4 +183,123 @@ TEST(Session, AWaylandSessionIsNamedAndTheXWindowsStillServed) {
     EXPECT_NE(r.out.find("\"xwayland client\""), std::string::npos) << r.out;
     const RunResult typed = RunProgram({QUORVEL_X11_PROBE}, {"XDG_SESSION_TYPE=wayland"});
     EXPECT_NE(typed.err.find("Wayland"), std::string::npos) << typed.err;
+}
+
+// --- the channel a verb travels by ------------------------------------------
+
+namespace {
+
+// The running copy's side in this process: the loop is the cases' own, over
+// every descriptor the services ask it to watch.
+class CopyLoop {
+public:
+    struct Heard {
+        DWORD command;
+        KernelServices::CopyAnswer answer;
+        KernelServices::CopyWaiting waiting;
+    };
+
+    explicit CopyLoop(const std::string& name) : name_(name) {
+        static std::vector<pollfd>* fds = new std::vector<pollfd>;
+        static std::vector<std::function<bool()>>* calls = new std::vector<std::function<bool()>>;
+        static const bool watching = [] {
+            x11::SetDescriptorWatch([](int fd, std::function<bool()> call) {
+                fds->push_back({fd, POLLIN, 0});
+                calls->push_back(std::move(call));
+            });
+            return true;
+        }();
+        (void)watching;
+        fds_ = fds;
+        calls_ = calls;
+        CreateMutexA(nullptr, FALSE, name_.c_str());
+        owner_ = GetLastError() == ERROR_SUCCESS;
+        Kernel().ListenForRequests(name_.c_str(), [this](DWORD command, KernelServices::CopyAnswer answer,
+                                                        KernelServices::CopyWaiting waiting) {
+            heard.push_back({command, std::move(answer), std::move(waiting)});
+        });
+    }
+    ~CopyLoop() { Kernel().ListenForRequests(name_.c_str(), nullptr); }
+
+    bool Owner() const { return owner_; }
+
+    // Turns the loop until `count` commands have been heard, for at most 10 s.
+    bool HearUntil(size_t count) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (heard.size() < count && std::chrono::steady_clock::now() < end) {
+            if (::poll(fds_->data(), fds_->size(), 50) <= 0) continue;
+            for (size_t i = 0; i < fds_->size(); i++)
+                if ((*fds_)[i].revents && !(*calls_)[i]()) (*fds_)[i].fd = -1;
+        }
+        return heard.size() >= count;
+    }
+
+    // Waits (without turning the loop) until something has come to be read.
+    bool SomethingCame() {
+        for (pollfd& p : *fds_) p.revents = 0;
+        return ::poll(fds_->data(), fds_->size(), 10000) > 0;
+    }
+
+    std::vector<Heard> heard;
+
+private:
+    std::string name_;
+    bool owner_ = false;
+    std::vector<pollfd>* fds_;
+    std::vector<std::function<bool()>>* calls_;
+};
+
+TestProcess Caller(const std::string& name, DWORD command, int ms) {
+    return TestProcess({Self(), "--ask", name, std::to_string(command), std::to_string(ms)});
+}
+
+}  // namespace
+
+// A command that comes while the copy waits for the server to confirm its
+// answer to the one before is read in with that confirmation: it must still
+// be heard, and at once, not when some later message wakes the loop.
+TEST(Channel, ACommandThatComesWhileAnAnswerGoesOutIsHeard) {
+    CopyLoop copy("Quorvel-test-answering");
+    ASSERT_TRUE(copy.Owner());
+    TestProcess first = Caller("Quorvel-test-answering", 1, 20000);
+    ASSERT_TRUE(copy.HearUntil(1));
+    TestProcess second = Caller("Quorvel-test-answering", 4, 5000);
+    ASSERT_TRUE(copy.SomethingCame());
+    copy.heard[0].answer(0);
+    EXPECT_EQ(first.Line(), "answered 0");
+    ASSERT_TRUE(copy.HearUntil(2)) << "the second command was lost; its caller: " << second.Line();
+    EXPECT_EQ(copy.heard[1].command, 4u);
+    copy.heard[1].answer(3);
+    EXPECT_EQ(second.Line(), "answered 3");
+}
+
+// A command is to run only while its caller waits for it: not once the
+// caller's time is over, nor once the caller has gone.
+TEST(Channel, ACommandIsWaitedForOnlyWhileItsCallerWaits) {
+    CopyLoop copy("Quorvel-test-waiting");
+    ASSERT_TRUE(copy.Owner());
+    TestProcess patient = Caller("Quorvel-test-waiting", 1, 60000);
+    ASSERT_TRUE(copy.HearUntil(1));
+    EXPECT_TRUE(copy.heard[0].waiting());
+    patient.Kill();
+    EXPECT_TRUE(Eventually([&] { return !copy.heard[0].waiting(); }));
+
+    TestProcess hasty = Caller("Quorvel-test-waiting", 2, 500);
+    ASSERT_TRUE(copy.HearUntil(2));
+    EXPECT_EQ(hasty.Line(), "noanswer");
+    EXPECT_TRUE(Eventually([&] { return !copy.heard[1].waiting(); }));
+    // An answer to a caller that has gone harms nothing.
+    copy.heard[1].answer(0);
+}
+
+// A copy that ends before it answers is reported as ended, at once, not as
+// one that did not answer in time.
+TEST(Channel, ACopyThatEndsBeforeAnsweringIsReportedAsEnded) {
+    TestProcess listening({Self(), "--hold-instance", "Quorvel-test-ending", "--listen"});
+    ASSERT_EQ(listening.Line(), "owner");
+    ASSERT_EQ(listening.Line(), "listening yes");
+    TestProcess caller = Caller("Quorvel-test-ending", 1, 60000);
+    ASSERT_EQ(listening.Line(), "request 1");
+    listening.Kill();
+    EXPECT_EQ(caller.Line(), "ended");
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -28,8 +29,10 @@ namespace {
 constexpr wchar_t kListenerClass[] = L"QuorvelCopies";
 constexpr ::UINT kLaterCopyStarted = WM_APP + 1;
 // A later copy's command comes as WM_COPYDATA from the window that waits for
-// the answer (its handle in wParam), tagged and of one fixed size; the
-// answer is posted back to that window with the serial and the status.
+// the answer (its handle in wParam), tagged, with the command, a serial and
+// how long the caller waits (a copy that does not say sends the first two
+// alone); the answer is posted back to that window with the serial and the
+// status.
 constexpr ::ULONG_PTR kRequestTag = 0x51564231;  // "QVB1"
 constexpr ::UINT kAnswer = WM_APP + 2;
 constexpr wchar_t kCallerClass[] = L"QuorvelVerbCaller";
@@ -37,7 +40,9 @@ constexpr wchar_t kCallerClass[] = L"QuorvelVerbCaller";
 struct RequestData {
     std::uint32_t command;
     std::uint32_t serial;
+    std::uint32_t waitMs;
 };
+constexpr ::DWORD kUntimedRequestSize = offsetof(RequestData, waitMs);
 
 std::function<void()>& ListenerCall() {
     static std::function<void()> call;
@@ -57,14 +62,20 @@ void RunListenerCall() noexcept {
 // Runs inside the caller's SendMessage: the handler only queues the command
 // for the loop, so the caller is let go at once.
 ::LRESULT TakeRequest(::HWND caller, const ::COPYDATASTRUCT* data) noexcept {
-    if (!data || data->dwData != kRequestTag || data->cbData != sizeof(RequestData) || !data->lpData ||
+    if (!data || data->dwData != kRequestTag ||
+        (data->cbData != sizeof(RequestData) && data->cbData != kUntimedRequestSize) || !data->lpData ||
         !RequestHandler() || !::IsWindow(caller))
         return FALSE;
-    RequestData request;
-    std::memcpy(&request, data->lpData, sizeof request);
-    RequestHandler()(request.command, [caller, serial = request.serial](DWORD status) {
-        ::PostMessageW(caller, kAnswer, serial, status);
-    });
+    RequestData request{};
+    std::memcpy(&request, data->lpData, data->cbData);
+    // Counted from now, which is later than the caller's own count began: a
+    // command is never dropped while its caller still waits.
+    const ::ULONGLONG deadline = request.waitMs ? ::GetTickCount64() + request.waitMs : 0;
+    RequestHandler()(
+        request.command,
+        [caller, serial = request.serial](DWORD status) { ::PostMessageW(caller, kAnswer, serial, status); },
+        // The caller's window goes when it gives up or ends in any way.
+        [caller, deadline] { return (!deadline || ::GetTickCount64() < deadline) && ::IsWindow(caller); });
     return TRUE;
 }
 
@@ -186,7 +197,7 @@ Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD comma
 
     const ::ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
     const std::uint32_t serial = ::GetCurrentProcessId();
-    RequestData request{command, serial};
+    RequestData request{command, serial, timeoutMs};
     ::COPYDATASTRUCT data{kRequestTag, sizeof request, &request};
     ::DWORD_PTR taken = 0;
     if (!::SendMessageTimeoutW(listener, WM_COPYDATA, reinterpret_cast<::WPARAM>(self),
@@ -212,7 +223,7 @@ Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD comma
         }
         const bool gone = process ? ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0 : !::IsWindow(listener);
         if (answered && (!untilGone || *status != 0 || gone)) return AskResult::Answered;
-        if (!answered && gone) return AskResult::NoAnswer;
+        if (!answered && gone) return AskResult::Ended;
         const ::ULONGLONG now = ::GetTickCount64();
         if (now >= deadline) return AskResult::NoAnswer;
         // Without the process's handle, the listener's end is looked for now and then.

@@ -4,6 +4,7 @@
 // Windows session. A later copy reaches the running one through a window of
 // a connection of the running copy's own, named on the selection's owner.
 // The executable's path comes from /proc.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -56,14 +57,15 @@ xcb_window_t SelectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
 constexpr char kListenerProperty[] = "_QUORVEL_LISTENER";
 constexpr char kLaterCopyMessage[] = "_QUORVEL_LATER_COPY";
 // A later copy's command: the window that waits for the answer, a serial, the
-// command's number. The answer names the serial and carries the status.
+// command's number and how many milliseconds the caller waits (0 from a copy
+// that does not say). The answer names the serial and carries the status.
 constexpr char kRequestMessage[] = "_QUORVEL_REQUEST";
 constexpr char kAnswerMessage[] = "_QUORVEL_ANSWER";
 
 // Sends a client message to a window's own client (no event mask).
 bool SendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
-                       std::uint32_t d2) {
-    const xcb_client_message_event_t event = ClientMessage(to, type, {d0, d1, d2, 0, 0});
+                       std::uint32_t d2, std::uint32_t d3 = 0) {
+    const xcb_client_message_event_t event = ClientMessage(to, type, {d0, d1, d2, d3, 0});
     xcb_generic_error_t* error = xcb_request_check(
         c, xcb_send_event_checked(c, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
     const bool sent = error == nullptr;
@@ -93,37 +95,71 @@ struct Listener {
     xcb_atom_t answer = XCB_ATOM_NONE;
     std::function<void()> onCall;
     KernelServices::CopyRequest onRequest;
+    // Written to after every wait for a reply on the connection: xcb reads
+    // whatever came meanwhile into its own queue, where the socket's
+    // readiness no longer tells of it, so the loop is woken here instead.
+    int wake[2] = {-1, -1};
+
+    using Clock = std::chrono::steady_clock;
+
+    void Wake() const {
+        const char byte = 0;
+        if (wake[1] >= 0 && ::write(wake[1], &byte, 1) < 0) {
+            // Full: a wake-up is on its way already.
+        }
+    }
 
     // Runs the calls that have come, in the order they came; false once the
     // connection is gone. All are read first: a call may run a nested loop
     // that comes back here.
     bool Hear() {
+        char drained[64];
+        while (wake[0] >= 0 && ::read(wake[0], drained, sizeof drained) > 0) {
+        }
         struct Heard {
             bool request;
-            std::uint32_t from, serial, command;
+            std::uint32_t from, serial, command, waitMs;
         };
         std::vector<Heard> heard;
+        // Those xcb read in while it waited for a reply come first.
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
                 const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                if (m->window == window && m->type == message) heard.push_back({false, 0, 0, 0});
+                if (m->window == window && m->type == message) heard.push_back({false, 0, 0, 0, 0});
                 if (m->window == window && m->type == request && m->format == 32)
-                    heard.push_back({true, m->data.data32[0], m->data.data32[1], m->data.data32[2]});
+                    heard.push_back(
+                        {true, m->data.data32[0], m->data.data32[1], m->data.data32[2], m->data.data32[3]});
             }
             std::free(event);
         }
+        const Clock::time_point now = Clock::now();
         for (const Heard& h : heard) {
             if (!h.request) {
                 if (onCall) onCall();
                 continue;
             }
             if (!onRequest) continue;
-            xcb_connection_t* conn = c;
-            const xcb_atom_t type = answer;
-            onRequest(h.command, [conn, type, h](DWORD status) {
-                // The caller may have given up and gone: nothing to tell then.
-                SendClientMessage(conn, h.from, type, h.serial, status, 0);
-            });
+            // Counted from now, which is later than the caller's own count
+            // began: a command is never dropped while its caller still waits.
+            const bool bounded = h.waitMs != 0;
+            const Clock::time_point deadline = now + std::chrono::milliseconds(h.waitMs);
+            onRequest(
+                h.command,
+                [this, h](DWORD status) {
+                    // The caller may have given up and gone: nothing to tell then.
+                    SendClientMessage(c, h.from, answer, h.serial, status, 0);
+                    Wake();
+                },
+                [this, h, bounded, deadline] {
+                    if (bounded && Clock::now() >= deadline) return false;
+                    // The caller's window goes with its connection, when it
+                    // gives up or ends in any way.
+                    xcb_get_window_attributes_reply_t* attributes =
+                        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, h.from), nullptr);
+                    Wake();
+                    std::free(attributes);
+                    return attributes != nullptr;
+                });
         }
         return !xcb_connection_has_error(c);
     }
@@ -226,6 +262,14 @@ private:
         Listener* heard = listener.get();
         listeners_.emplace(key, std::move(listener));
         Watch()(xcb_get_file_descriptor(c), [heard] { return heard->Hear(); });
+        if (::pipe2(heard->wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+            Watch()(heard->wake[0], [heard] {
+                heard->Hear();
+                return true;
+            });
+        } else {
+            heard->wake[0] = heard->wake[1] = -1;
+        }
         return heard;
     }
 
@@ -269,7 +313,8 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
                       XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
     const std::uint32_t serial = static_cast<std::uint32_t>(::getpid());
     const xcb_atom_t answer = x.Atom(kAnswerMessage);
-    if (!SendClientMessage(c, listener, x.Atom(kRequestMessage), self, serial, command)) return AskResult::NoCopy;
+    if (!SendClientMessage(c, listener, x.Atom(kRequestMessage), self, serial, command, timeoutMs))
+        return AskResult::NoCopy;
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -293,7 +338,7 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
         }
         if (answered && !(untilGone && *status == 0)) return AskResult::Answered;
         if (answered && holderGone) return AskResult::Answered;
-        if (!answered && (listenerGone || holderGone)) return AskResult::NoAnswer;
+        if (!answered && (listenerGone || holderGone)) return AskResult::Ended;
         if (xcb_connection_has_error(c)) return AskResult::NoAnswer;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return AskResult::NoAnswer;
