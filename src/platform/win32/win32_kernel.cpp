@@ -200,9 +200,17 @@ Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD comma
     RequestData request{command, serial, timeoutMs};
     ::COPYDATASTRUCT data{kRequestTag, sizeof request, &request};
     ::DWORD_PTR taken = 0;
-    if (!::SendMessageTimeoutW(listener, WM_COPYDATA, reinterpret_cast<::WPARAM>(self),
-                               reinterpret_cast<::LPARAM>(&data), SMTO_ABORTIFHUNG, timeoutMs, &taken))
-        return ::IsWindow(listener) ? AskResult::NoAnswer : AskResult::NoCopy;
+    // A copy older than the wait's length takes only the command and serial.
+    for (const ::DWORD size : {static_cast<::DWORD>(sizeof request), kUntimedRequestSize}) {
+        data.cbData = size;
+        const ::ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline) return AskResult::NoAnswer;
+        if (!::SendMessageTimeoutW(listener, WM_COPYDATA, reinterpret_cast<::WPARAM>(self),
+                                   reinterpret_cast<::LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                   static_cast<::UINT>(deadline - now), &taken))
+            return ::IsWindow(listener) ? AskResult::NoAnswer : AskResult::NoCopy;
+        if (taken) break;
+    }
     if (!taken) {
         // A copy that hears no requests at all: it knows none of them.
         *status = 1;
