@@ -218,20 +218,26 @@ public:
                                                         KernelServices::CopyWaiting waiting) {
             heard.push_back({command, std::move(answer), std::move(waiting)});
         });
+        Kernel().ListenForLaterCopies(name_.c_str(), [this] { laterCopies++; });
     }
-    ~CopyLoop() { Kernel().ListenForRequests(name_.c_str(), nullptr); }
+    ~CopyLoop() {
+        Kernel().ListenForRequests(name_.c_str(), nullptr);
+        Kernel().ListenForLaterCopies(name_.c_str(), nullptr);
+    }
 
     bool Owner() const { return owner_; }
 
-    // Turns the loop until `count` commands have been heard, for at most 10 s.
-    bool HearUntil(size_t count) {
+    // Turns the loop until `count` commands (and `calls` calls of later
+    // copies) have been heard, for at most 10 s.
+    bool HearUntil(size_t count, int calls = 0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (heard.size() < count && std::chrono::steady_clock::now() < end) {
+        auto done = [&] { return heard.size() >= count && laterCopies >= calls; };
+        while (!done() && std::chrono::steady_clock::now() < end) {
             if (::poll(fds_->data(), fds_->size(), 50) <= 0) continue;
             for (size_t i = 0; i < fds_->size(); i++)
                 if ((*fds_)[i].revents && !(*calls_)[i]()) (*fds_)[i].fd = -1;
         }
-        return heard.size() >= count;
+        return done();
     }
 
     // Waits (without turning the loop) until something has come to be read.
@@ -241,6 +247,7 @@ public:
     }
 
     std::vector<Heard> heard;
+    int laterCopies = 0;
 
 private:
     std::string name_;
@@ -255,18 +262,23 @@ TestProcess Caller(const std::string& name, DWORD command, int ms) {
 
 }  // namespace
 
-// A command that comes while the copy waits for the server to confirm its
-// answer to the one before is read in with that confirmation: it must still
-// be heard, and at once, not when some later message wakes the loop.
-TEST(Channel, ACommandThatComesWhileAnAnswerGoesOutIsHeard) {
+// A command, or a later copy's call, that comes while the copy waits for
+// the server to confirm its answer to the one before is read in with that
+// confirmation: it must still be heard, and at once, not when some later
+// message wakes the loop.
+TEST(Channel, WhatComesWhileAnAnswerGoesOutIsHeard) {
     CopyLoop copy("Quorvel-test-answering");
     ASSERT_TRUE(copy.Owner());
     TestProcess first = Caller("Quorvel-test-answering", 1, 20000);
     ASSERT_TRUE(copy.HearUntil(1));
     TestProcess second = Caller("Quorvel-test-answering", 4, 5000);
     ASSERT_TRUE(copy.SomethingCame());
+    // Sent once the server has passed it on: it reaches the copy before the
+    // reply the answer below waits for.
+    EXPECT_EQ(RunProgram({Self(), "--call", "Quorvel-test-answering"}).out, "TRUE\n");
     copy.heard[0].answer(0);
     EXPECT_EQ(first.Line(), "answered 0");
+    EXPECT_TRUE(copy.HearUntil(1, 1)) << "the later copy's call was lost";
     ASSERT_TRUE(copy.HearUntil(2)) << "the second command was lost; its caller: " << second.Line();
     EXPECT_EQ(copy.heard[1].command, 4u);
     copy.heard[1].answer(3);
