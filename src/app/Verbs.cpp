@@ -51,8 +51,8 @@ const std::vector<Verb>& Table() {
 void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const std::function<bool()>& waiting) {
     const std::vector<Verb>& table = Table();
     if (waiting && !waiting()) {
-        // Its caller has given up (and told its user the command had not
-        // run) or gone: run now, it would happen behind their back.
+        // Its caller has given up (and told its user that the command had
+        // not run) or gone: run now, it would happen behind their back.
         const std::string name = code >= 1 && code <= table.size() ? table[code - 1].name : std::to_string(code);
         std::fprintf(stderr, "%s: '%s' dropped: its caller no longer waits for it\n", cli::ProgramName(),
                      name.c_str());

@@ -157,8 +157,9 @@ struct Listener {
                     xcb_get_window_attributes_reply_t* attributes =
                         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, h.from), nullptr);
                     Wake();
+                    const bool exists = attributes != nullptr;
                     std::free(attributes);
-                    return attributes != nullptr;
+                    return exists;
                 });
         }
         return !xcb_connection_has_error(c);
