@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"LargeNegativeTopStripUnderAPanel", {0, 30, 1280, 1024}, false, 0, true, -30000, {0, 30, 1280, 994}},
         AreaCase{"ExtremesOnASecondaryOrigin", {-1280, -200, 0, 824}, true, INT_MAX, true, INT_MIN,
                  {-100, -200, 100, 1024}},
-        // A work area shorter than the least length keeps no gap; none at all
-        // (the work area unread) gives nothing to place in, as before.
+        // A work area shorter than the least length keeps no gap; an empty one
+        // (the work area unread) gives an empty area at its origin.
         AreaCase{"WorkAreaShorterThanTheLeastLength", {0, 0, 80, 60}, true, 10, true, 10, {0, 0, 80, 60}},
         AreaCase{"NoWorkArea", {0, 0, 0, 0}, true, 70, true, 50, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
