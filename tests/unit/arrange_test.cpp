@@ -344,6 +344,9 @@ TEST_P(TileAreaTest, FourWindows) {
     form->T1Click(nullptr);
     for (HWND h : w) EXPECT_EQ(SizeOf(h), c.size);
     EXPECT_EQ(Positions(w), c.at);
+    // Held in for the arrangement only: the settings keep what was typed.
+    EXPECT_EQ(form->OffsetX, c.offsetX);
+    EXPECT_EQ(form->OffsetY, c.offsetY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
