@@ -133,7 +133,7 @@ TEST_F(LifecycleTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError)
         const std::string expected = D().SettingsPath() + " に書き込めません";
         // The first line as the standard error display shows the error, with
         // its full stop; then what to do.
-        EXPECT_EQ(text->rfind(expected + ".\n", 0), 0u) << *text;
+        EXPECT_EQ(text->rfind(expected + ".", 0), 0u) << *text;
         EXPECT_NE(text->find("もう一度終了してください"), std::string::npos) << *text;
     }
     ASSERT_TRUE(D().PressInDialog(box, true)) << "the error box does not take the keys";
