@@ -118,10 +118,12 @@ test-package:
 test-fuzz:
 	@if [ -x scripts/fuzz.sh ]; then echo "== fuzz targets (short run)"; scripts/fuzz.sh --short; fi
 
-# The native program alone: none of the Windows edition's set-up.
+# The native program alone: none of the Windows edition's set-up. The demo
+# without a display shows a plain X11 client of ours (quorvel-test-window)
+# among its sample windows, so that is built too.
 run: setup-native
 	@cmake --preset linux-x11 >/dev/null
-	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel
+	@cmake --build build/linux-x11 -j $(JOBS) --target quorvel quorvel-test-window
 	@scripts/run.sh
 
 PREFIX ?= /usr/local

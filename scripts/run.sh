@@ -36,6 +36,10 @@ fi
 
 # --- No display: the scripted demonstration --------------------------------
 
+# One of the sample windows is a plain X11 client of ours.
+sample=$build/quorvel-test-window
+[ -x "$sample" ] || { echo "run: $sample is missing; run 'make run' to build it first" >&2; exit 1; }
+
 if [ "${1:-}" != "--demo-inside" ]; then
   echo "run: no display reachable (DISPLAY='${DISPLAY:-}'); showing a scripted demonstration on a virtual one."
   exec env QUORVEL_SCREEN=1024x768x24 "$here/scripts/with-openbox.sh" "$0" --demo-inside
@@ -137,7 +141,7 @@ xeyes +shape -geometry 320x200+380+60 &
 pids+=($!)
 xcalc -geometry +560+260 &
 pids+=($!)
-"$build/quorvel-test-window" --title Notes --geometry 360x260+120+380 >/dev/null &
+"$sample" --title Notes --geometry 360x260+120+380 >/dev/null &
 pids+=($!)
 
 "$work/quorvel" &

@@ -90,6 +90,11 @@ Request Parse(const std::vector<std::string>& args) {
             return Fail("unknown option '" + a + "'");
         } else {
             const verbs::Verb* verb = verbs::Find(a);
+            // After a verb or another request, a word that is no verb is an
+            // argument that nothing takes, not a verb misspelt.
+            if (!verb && r.kind == Request::Verb)
+                return Fail("extra argument '" + a + "': '" + r.verb->name + "' takes none");
+            if (!verb && r.kind != Request::Resident) return Fail("extra argument '" + a + "'");
             if (!verb) return Fail("unknown verb '" + a + "'");
             if (r.kind != Request::Resident) return Fail("one verb at a time ('" + a + "' is one too many)");
             r.kind = Request::Verb;
@@ -162,6 +167,12 @@ Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
     case verbs::kBusy:
         return {kExitRefused, name + ": not done: a dialog or a menu of the running Quorvel is open; finish it first"};
     case verbs::kFailed:
+        // All that can stop an exit is the settings file: the copy stays
+        // rather than lose them without a word.
+        if (verb.endsProgram)
+            return {kExitRefused, name + ": not ended: the running Quorvel cannot save its settings file (its message "
+                                         "names it); make the file writable and try again, or choose exit in the "
+                                         "tray menu, which then offers to end without saving"};
         return {kExitRefused, name + ": '" + verb.name + "' failed in the running Quorvel; its message says why"};
     default:
         return {kExitRefused,

@@ -36,11 +36,30 @@ struct Area {
     int availableHeight;
 };
 
-// The gaps are applied as stored: a negative offset widens the area past the
-// work area, one at least as large as the work area leaves nothing (0 or less).
+// The least length the layout area keeps along each axis of a work area
+// longer than this: a window placed at its far edge still shows its caption
+// and a corner on screen, and a grid of four columns or rows keeps cells a
+// hand can take hold of.
+constexpr int kLeastLayoutLength = 100;
+
+// A gap as the work area can hold it: as stored from 0 up to the length of
+// the work area less kLeastLayoutLength, and pinned to those bounds beyond
+// them. A negative gap would put the start point outside the work area (a
+// caption under the panel or above the screen), one as long as the work area
+// or longer would put every window past its far edge; either way windows
+// would end up where no one can reach them. The settings keep the value as
+// typed; only the arrangement holds it in. A work area too short for the
+// least length gets no gap at all.
+constexpr std::int64_t HeldGap(std::int64_t gap, qv::LONG from, qv::LONG to) {
+    const std::int64_t most = static_cast<std::int64_t>(to) - from - kLeastLayoutLength;
+    if (gap > most) gap = most;
+    return gap < 0 ? 0 : gap;
+}
+
+// The region stays inside the work area; see HeldGap for the gaps.
 constexpr Area AreaOf(qv::RECT workArea, bool leaveLeft, int offsetX, bool leaveTop, int offsetY) {
-    const std::int64_t leftGap = leaveLeft ? offsetX : 0;
-    const std::int64_t topGap = leaveTop ? offsetY : 0;
+    const std::int64_t leftGap = leaveLeft ? HeldGap(offsetX, workArea.left, workArea.right) : 0;
+    const std::int64_t topGap = leaveTop ? HeldGap(offsetY, workArea.top, workArea.bottom) : 0;
     return Area{
         Clamp32(workArea.left + leftGap),
         Clamp32(workArea.top + topGap),

@@ -7,6 +7,7 @@
 #include "app/Unit5.h"
 #include "app/Unit7.h"
 #include "platform/shell.h"
+#include "vcl/SysUtils.h"
 
 using namespace qv;
 
@@ -98,10 +99,29 @@ void TForm1::FormCreate(TObject* Sender) {
 }
 
 // Saving first: if the file cannot be written the error leaves here, the
-// close stops, and the program stays in the tray with its icon.
+// close stops, and the program stays in the tray with its icon. The user may
+// free the file and exit again; an exit from the menu that fails once more
+// asks whether to end without saving, so there is always a way out. The
+// verb never asks: a script has no one to answer, and its caller is told.
 void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose) {
     (void)Sender;
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const EIniFileException& e) {
+        if (exitAsked_ == ExitAsked::None) throw;
+        const bool failedBefore = exitSaveFailed_;
+        exitSaveFailed_ = true;
+        if (exitAsked_ == ExitAsked::Menu && failedBefore) {
+            CanClose = Application->MessageBox(e.Message + ".\n設定を保存せずに終了しますか?", Application->Title,
+                                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+            return;
+        }
+        // The standard error display ends the text with its full stop.
+        throw EIniFileException(e.Message +
+                                ".\n書き込めるようにしてから、もう一度終了してください.\n"
+                                "書き込めないまま Quorvel終了 をもう一度選ぶと、設定を保存せずに終了できます");
+    }
+    exitSaveFailed_ = false;
     CanClose = true;
 }
 
@@ -121,7 +141,12 @@ void TForm1::RemoveTrayIcon() {
     trayIconAdded_ = false;
 }
 
+// The menu item, or the verb of the same meaning (which passes the form).
 void TForm1::QuorvelX1Click(TObject* Sender) {
-    (void)Sender;
+    struct Asked {
+        ExitAsked& asked;
+        ~Asked() { asked = ExitAsked::None; }
+    } asked{exitAsked_};
+    exitAsked_ = Sender == QuorvelX1 ? ExitAsked::Menu : ExitAsked::Verb;
     Close();
 }

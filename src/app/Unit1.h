@@ -147,6 +147,14 @@ private:
     // Whether our icon is in the notification area, so a form that goes away
     // without closing (a failed start) takes its icon with it.
     bool trayIconAdded_ = false;
+    // The exit being asked for: from the tray menu, or by the verb. A close
+    // query outside of them (the end of the session) says nothing more than
+    // the write error.
+    enum class ExitAsked { None, Menu, Verb };
+    ExitAsked exitAsked_ = ExitAsked::None;
+    // An exit failed to save the settings and none has saved them since: the
+    // next exit from the menu that fails too offers to end without saving.
+    bool exitSaveFailed_ = false;
 };
 
 extern TForm1* Form1;

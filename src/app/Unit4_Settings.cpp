@@ -5,7 +5,9 @@
 #include "app/SettingsFile.h"
 #include "app/Unit1.h"
 #include "platform/kernel.h"
+#include "platform/profile.h"
 #include "vcl/IniFiles.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -75,12 +77,24 @@ void TForm1::LoadSettings() {
     }
 }
 
+// One write per key, but a save is whole or not at all: when a key fails
+// after others were written (the disk full, the file made read-only in
+// between), the file goes back to what it was before the save, so it never
+// holds some of these settings and some of the last ones.
 void TForm1::SaveSettings() {
     TIniFile ini(SettingsFilePath(qv::Kernel().ModuleFileName()));
+    const qv::FileCopy before = qv::Profile().CopyOf(ini.FileName);
+    bool written = false;
     for (const Setting& s : kSettings) {
-        if (s.number)
-            ini.WriteInteger(kSection, s.key, this->*s.number);
-        else
-            ini.WriteBool(kSection, s.key, this->*s.flag);
+        try {
+            if (s.number)
+                ini.WriteInteger(kSection, s.key, this->*s.number);
+            else
+                ini.WriteBool(kSection, s.key, this->*s.flag);
+        } catch (const EIniFileException&) {
+            if (written) qv::Profile().PutBack(before);
+            throw;
+        }
+        written = true;
     }
 }

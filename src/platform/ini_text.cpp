@@ -291,9 +291,23 @@ std::optional<Text<Ch>> ReadIn(View<Ch> text, View<Ch> section, View<Ch> key) {
     return Text<Ch>(ValueText(text, lines[place.keyLine]));
 }
 
+// The line end of the file's first line that has one; CR LF for a file
+// without any.
+// The line end of the file's first line that has one; CR LF for a file
+// without any.
 template <class Ch>
-Text<Ch> WriteIn(View<Ch> text, View<Ch> section, View<Ch> key, View<Ch> value) {
+Text<Ch> FirstLineEnd(View<Ch> text) {
     const Text<Ch> crlf{Ch('\r'), Ch('\n')};
+    size_t end = 0;
+    while (end < text.size() && !IsLineEnd(text[end])) end++;
+    if (end == text.size()) return crlf;
+    if (text[end] == Ch('\r') && (end + 1 == text.size() || text[end + 1] != Ch('\n'))) return Text<Ch>(1, Ch('\r'));
+    return text[end] == Ch('\n') ? Text<Ch>(1, Ch('\n')) : crlf;
+}
+
+template <class Ch>
+Text<Ch> WriteIn(View<Ch> text, View<Ch> section, View<Ch> key, View<Ch> value, LineEnds lineEnds) {
+    const Text<Ch> newLine = lineEnds == LineEnds::AsTheFile ? FirstLineEnd(text) : Text<Ch>{Ch('\r'), Ch('\n')};
     const std::vector<Line> lines = SplitLines(text);
     const Place place = Find(text, lines, section, key);
     Text<Ch> out(text);
@@ -315,18 +329,18 @@ Text<Ch> WriteIn(View<Ch> text, View<Ch> section, View<Ch> key, View<Ch> value) 
     if (place.sectionLine != npos) {
         const Line& last = lines[place.lastLine];
         at = last.next;
-        if (last.next == last.contentEnd) added += crlf;  // the file ended without a line end
+        if (last.next == last.contentEnd) added += newLine;  // the file ended without a line end
     } else {
-        if (!text.empty() && !IsLineEnd(text.back())) added += crlf;
+        if (!text.empty() && !IsLineEnd(text.back())) added += newLine;
         added += Ch('[');
         added += section;
         added += Ch(']');
-        added += crlf;
+        added += newLine;
     }
     added += key;
     added += Ch('=');
     added += value;
-    added += crlf;
+    added += newLine;
     out.insert(at, added);
     return out;
 }
@@ -363,16 +377,16 @@ bool CanWrite(std::string_view section, std::string_view key, std::string_view v
 }
 
 std::optional<std::string> WriteValue(std::string_view file, std::string_view section, std::string_view key,
-                                      std::string_view value) {
+                                      std::string_view value, LineEnds lineEnds) {
     if (!CanWrite(section, key, value)) return std::nullopt;
     const Layout layout = Analyse(file);
     std::string out(layout.bom);
     if (layout.encoding == Encoding::Bytes) {
-        out += WriteIn<char>(layout.body, section, key, value);
+        out += WriteIn<char>(layout.body, section, key, value, lineEnds);
     } else {
         const std::u16string units = DecodeUnits(layout.body, layout.encoding);
         const std::u16string written =
-            WriteIn<char16_t>(units, Utf8ToUtf16(section), Utf8ToUtf16(key), Utf8ToUtf16(value));
+            WriteIn<char16_t>(units, Utf8ToUtf16(section), Utf8ToUtf16(key), Utf8ToUtf16(value), lineEnds);
         out += EncodeUnits(written, layout.encoding);
     }
     out += layout.oddByte;

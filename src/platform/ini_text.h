@@ -23,7 +23,9 @@
 // Writing changes one line, or inserts one (a new key after the last
 // non-blank line of its section) or two (a new section with its key at the
 // end of the file); every other byte stays as it was. Existing lines keep
-// their own line ends; lines we add end in CR LF, as Windows writes them.
+// their own line ends; lines we add end in CR LF, as Windows writes them, or
+// (LineEnds::AsTheFile) as the file's first line ends, CR LF in a file
+// without a line end yet.
 // A key line that is updated keeps everything up to the '=' and the blanks
 // after it, so a hand-aligned "KEY = 5" becomes "KEY = 500".
 #pragma once
@@ -48,9 +50,14 @@ std::optional<std::string> ReadValue(std::string_view file, std::string_view sec
 // with a line break even adds lines of its own); we refuse them.
 bool CanWrite(std::string_view section, std::string_view key, std::string_view value);
 
+// How the lines WriteValue adds end: always in CR LF, as the Windows profile
+// functions write them, or as the lines the file already has end, so that a
+// file kept with LF (or CR) line ends stays one.
+enum class LineEnds { Windows, AsTheFile };
+
 // The bytes of the file after setting `key` in `section` to `value`, or
 // nullopt when CanWrite refuses them. `file` is empty for a missing file.
 std::optional<std::string> WriteValue(std::string_view file, std::string_view section, std::string_view key,
-                                      std::string_view value);
+                                      std::string_view value, LineEnds lineEnds = LineEnds::Windows);
 
 }  // namespace qv::ini

@@ -14,6 +14,15 @@
 
 namespace qv {
 
+// A file's bytes as they were, for a series of writes that must be whole or
+// not at all: taken before the first write, put back when a later one fails.
+struct FileCopy {
+    bool taken = false;    // false: nothing to put back (the file could not be read)
+    bool existed = false;  // false: there was no file; putting back removes it
+    std::string bytes;
+    std::string file;      // the file the writes really reach
+};
+
 class ProfileServices {
 public:
     virtual ~ProfileServices() = default;
@@ -35,6 +44,18 @@ public:
     // The file that reads and writes of `fileName` really reach, for messages
     // about it: the name itself unless the services keep the file elsewhere.
     virtual std::string FileInUse(const std::string& fileName) { return fileName; }
+
+    // The file's bytes now (FileCopy), and the file made as they were again;
+    // PutBack returns false when it cannot. Services that keep no files take
+    // no copy.
+    virtual FileCopy CopyOf(const std::string& fileName) {
+        (void)fileName;
+        return {};
+    }
+    virtual bool PutBack(const FileCopy& copy) {
+        (void)copy;
+        return false;
+    }
 };
 
 // The services the program uses: the real profile functions on Windows,

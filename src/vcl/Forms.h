@@ -48,6 +48,8 @@ constexpr int SHIFTJIS_CHARSET = 128;
 // Message box results.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 }  // namespace qv
 
 struct TFont {

@@ -118,9 +118,10 @@ TEST_F(LifecycleTest, TheHotCornerMinimizesTheTopWindowOncePerVisit) {
 // --- Settings file ------------------------------------------------------------
 
 // The settings file cannot be written: exit shows the error box titled with
-// the program's name (its text, with the file's path, where the edition
-// reads it), and the program stays in the tray; once the file can be
-// written, exit works.
+// the program's name (its text, with the file's path and what to do, where
+// the edition reads it), and the program stays in the tray; the next exit
+// asks whether to end without saving, and its default, No, keeps the
+// program; once the file can be written, exit works.
 TEST_F(LifecycleTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError) {
     std::optional<std::string> held;
     ASSERT_TRUE(D().BlockSettingsFile(held));
@@ -130,11 +131,23 @@ TEST_F(LifecycleTest, AnUnwritableSettingsFileKeepsTheProgramRunningWithAnError)
                      << (D().Running() ? "still runs" : "has ended");
     if (const std::optional<std::string> text = D().MessageText(box)) {
         const std::string expected = D().SettingsPath() + " に書き込めません";
-        // The standard error display ends the message with a full stop.
-        EXPECT_TRUE(*text == expected + "。" || *text == expected + ".") << *text;
+        // The first line as the standard error display shows the error, with
+        // its full stop; then what to do.
+        EXPECT_EQ(text->rfind(expected + ".", 0), 0u) << *text;
+        EXPECT_NE(text->find("もう一度終了してください"), std::string::npos) << *text;
     }
     ASSERT_TRUE(D().PressInDialog(box, true)) << "the error box does not take the keys";
     ASSERT_TRUE(D().WaitUntil([&] { return !D().LookAt(box).shown; }));
+    ASSERT_TRUE(D().Sync()) << "the program stays";
+
+    ASSERT_TRUE(D().Choose(Menu::Right, "x"));
+    const WindowId asked = D().WaitForDialog(kProgramTitle);
+    ASSERT_TRUE(asked) << "the second exit asks nothing; the program " << (D().Running() ? "still runs" : "has ended");
+    if (const std::optional<std::string> text = D().MessageText(asked)) {
+        EXPECT_NE(text->find("設定を保存せずに終了しますか"), std::string::npos) << *text;
+    }
+    ASSERT_TRUE(D().PressInDialog(asked, true)) << "the question does not take the keys";
+    ASSERT_TRUE(D().WaitUntil([&] { return !D().LookAt(asked).shown; }));
 
     ASSERT_TRUE(D().Sync()) << "the program stays";
     EXPECT_TRUE(D().Running());

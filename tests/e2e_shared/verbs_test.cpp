@@ -4,6 +4,7 @@
 // dialog is open, one that gets no answer in time (and is then never run);
 // twenty from a shell loop.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,30 @@ TEST_F(VerbTest, ExitEndsTheRunningCopyAsTheMenuItemDoes) {
     ASSERT_TRUE(D().Choose(Menu::Right, "x"));
     EXPECT_EQ(D().WaitForEnd(), 0);
     EXPECT_EQ(D().SettingsFile(), byVerb);
+}
+
+// An exit whose settings cannot be saved: the verb fails with code 3 and
+// says why, every time; the copy shows its error and stays (a script gets
+// no question to answer). Once the file can be written, the verb ends it.
+TEST_F(VerbTest, ExitThatCannotSaveFailsWithCodeThreeAndSaysWhy) {
+    std::optional<std::string> held;
+    ASSERT_TRUE(D().BlockSettingsFile(held));
+    for (int i = 0; i < 2; i++) {
+        const Ran ran = D().Run({"exit"});
+        EXPECT_EQ(ran.code, 3) << ran.err;
+        EXPECT_NE(ran.err.find("not ended: the running Quorvel cannot save its settings file"), std::string::npos)
+            << ran.err;
+        const WindowId box = D().WaitForDialog(kProgramTitle);
+        ASSERT_TRUE(box) << "no error box; the program " << (D().Running() ? "still runs" : "has ended");
+        ASSERT_TRUE(D().PressInDialog(box, true));
+        ASSERT_TRUE(D().WaitUntil([&] { return !D().LookAt(box).shown; }));
+        ASSERT_TRUE(D().Sync());
+        EXPECT_TRUE(D().Running());
+    }
+    D().UnblockSettingsFile();
+    const Ran ran = D().Run({"exit"});
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(D().WaitForEnd(), 0);
 }
 
 // --- what goes wrong ---------------------------------------------------------

@@ -36,16 +36,20 @@ TEST_F(QuorvelTest, AStartAfterTheFirstCopyWasKilledRuns) {
     EXPECT_TRUE(Q().Sync());
 }
 
+// The start and a verb alike: the command line speaks English, and says
+// what is missing.
 TEST(NoDisplay, StartWithoutADisplaySaysSoAndEndsWithCodeOne) {
     if (QuorvelSession::exePath.empty()) GTEST_SKIP() << "no quorvel given (--quorvel=PATH)";
     const std::string log = fs::temp_directory_path() / "quorvel-e2e-nodisplay.log";
-    const pid_t pid = Spawn({"sh", "-c", "exec \"$0\" 2>\"$1\"", QuorvelSession::exePath, log}, "/",
-                            {"DISPLAY", "WAYLAND_DISPLAY"});
-    EXPECT_EQ(WaitForExit(pid), 1);
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(log);
-    EXPECT_FALSE(text.empty()) << "nothing said on standard error";
+    for (const char* verb : {"", "tile", "exit"}) {
+        const pid_t pid = Spawn({"sh", "-c", "exec \"$0\" $2 2>\"$1\"", QuorvelSession::exePath, log, verb}, "/",
+                                {"DISPLAY", "WAYLAND_DISPLAY"});
+        EXPECT_EQ(WaitForExit(pid), 1) << "'" << verb << "'";
+        std::ifstream in(log);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove(log);
+        EXPECT_EQ(text, "quorvel: no X display (DISPLAY is not set)\n") << "'" << verb << "'";
+    }
 }
 
 // Without an EWMH window manager the program says so once, stays resident

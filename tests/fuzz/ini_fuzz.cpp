@@ -129,24 +129,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (const char* s : kSections)
         for (const char* k : kKeys) before.push_back(qv::ini::ReadValue(file, s, k));
 
-    const std::optional<std::string> written = qv::ini::WriteValue(file, section, key, value);
-    if (written.has_value() != qv::ini::CanWrite(section, key, value)) Fail("WriteValue and CanWrite disagree");
-    if (!written) return 0;
+    // Both ways of ending added lines: as Windows does, and as the file's own.
+    for (const auto lineEnds : {qv::ini::LineEnds::Windows, qv::ini::LineEnds::AsTheFile}) {
+        const std::optional<std::string> written = qv::ini::WriteValue(file, section, key, value, lineEnds);
+        if (written.has_value() != qv::ini::CanWrite(section, key, value)) Fail("WriteValue and CanWrite disagree");
+        if (!written) return 0;
 
-    const bool utf16 = file.rfind("\xFF\xFE", 0) == 0 || file.rfind("\xFE\xFF", 0) == 0;
-    const std::optional<std::string> back = qv::ini::ReadValue(*written, section, key);
-    if (!back) Fail("the written key is missing");
-    if (ReadsBackAsWritten(value) && (!utf16 || IsAscii(value)) && *back != value)
-        Fail("the written value reads back changed");
+        const bool utf16 = file.rfind("\xFF\xFE", 0) == 0 || file.rfind("\xFE\xFF", 0) == 0;
+        const std::optional<std::string> back = qv::ini::ReadValue(*written, section, key);
+        if (!back) Fail("the written key is missing");
+        if (ReadsBackAsWritten(value) && (!utf16 || IsAscii(value)) && *back != value)
+            Fail("the written value reads back changed");
 
-    size_t i = 0;
-    for (const char* s : kSections) {
-        for (const char* k : kKeys) {
-            const bool written_here = SameName(s, section) && SameName(k, key);
-            if (!written_here && qv::ini::ReadValue(*written, s, k) != before[i]) Fail("another key changed");
-            i++;
+        size_t i = 0;
+        for (const char* s : kSections) {
+            for (const char* k : kKeys) {
+                const bool written_here = SameName(s, section) && SameName(k, key);
+                if (!written_here && qv::ini::ReadValue(*written, s, k) != before[i]) Fail("another key changed");
+                i++;
+            }
         }
+        if (!utf16 && lineEnds == qv::ini::LineEnds::Windows) CheckLinesKept(file, *written);
     }
-    if (!utf16) CheckLinesKept(file, *written);
     return 0;
 }

@@ -65,7 +65,8 @@ TEST_P(CascadeNoWidthTest, EveryWindowAtTheStartXAndOnlyYAdvances) {
     form->OffsetX = GetParam();
     const auto w = AddWindows(4);
     form->CascadeWindows();
-    const int x0 = GetParam();
+    // The gap is held to the work area's width less 100: the windows stay in reach.
+    const int x0 = 924;
     EXPECT_EQ(Positions(w), (std::vector<XY>{{x0, 0}, {x0, 23}, {x0, 46}, {x0, 69}}));
 }
 
@@ -343,6 +344,9 @@ TEST_P(TileAreaTest, FourWindows) {
     form->T1Click(nullptr);
     for (HWND h : w) EXPECT_EQ(SizeOf(h), c.size);
     EXPECT_EQ(Positions(w), c.at);
+    // Held in for the arrangement only: the settings keep what was typed.
+    EXPECT_EQ(form->OffsetX, c.offsetX);
+    EXPECT_EQ(form->OffsetY, c.offsetY);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -358,12 +362,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{130, 0}, {577, 0}, {130, 384}, {577, 384}}},
         AreaCase{"NoGaps", {0, 0, 1024, 738}, false, 70, false, 50, {512, 369},
                  {{0, 0}, {512, 0}, {0, 369}, {512, 369}}},
-        AreaCase{"NegativeOffsets", {0, 0, 1024, 738}, true, -20, true, -10, {522, 374},
-                 {{-20, -10}, {502, -10}, {-20, 364}, {502, 364}}},
-        // Nothing left of the width: the cell width is below 0, so the resize
-        // keeps every window's width, and the columns step backwards.
-        AreaCase{"OffsetWiderThanWorkArea", {0, 0, 1024, 738}, true, 2000, false, 50, {400, 369},
-                 {{2000, 0}, {1512, 0}, {2000, 369}, {1512, 369}}}),
+        // Gaps the work area cannot hold are held in: a negative one counts as
+        // none, one wider than the work area leaves its last 100 pixels.
+        AreaCase{"NegativeOffsets", {0, 0, 1024, 738}, true, -20, true, -10, {512, 369},
+                 {{0, 0}, {512, 0}, {0, 369}, {512, 369}}},
+        AreaCase{"OffsetWiderThanWorkArea", {0, 0, 1024, 738}, true, 2000, false, 50, {50, 369},
+                 {{924, 0}, {974, 0}, {924, 369}, {974, 369}}},
+        AreaCase{"OffsetsNearTheLimits", {0, 0, 1280, 994}, true, INT_MAX, true, INT_MAX, {50, 50},
+                 {{1180, 894}, {1230, 894}, {1180, 944}, {1230, 944}}},
+        AreaCase{"LargeNegativeTopStripUnderAPanel", {0, 30, 1280, 1024}, false, 0, true, -30000, {640, 497},
+                 {{0, 30}, {640, 30}, {0, 527}, {640, 527}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ===== column and row stacking ======================================================
@@ -417,14 +425,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, {130, 0}}, {7, {796, 0}}, {8, {130, 0}}}},
         StackCase{"VerticalTaskbarAtTop", true, {0, 30, 1024, 768}, false, 70, 50, 41,
                   {{1, {70, 30}}, {40, {70, 732}}, {41, {70, 30}}}},
-        // Nothing available: every window at the start point.
-        StackCase{"VerticalNoHeight", true, kScreen, true, 70, 738, 3, {{1, {70, 738}}, {2, {70, 738}}, {3, {70, 738}}}},
+        // A gap as long as the work area or longer is held to its last 100
+        // pixels; the screen coordinate there is past the 100 already, so
+        // every window goes to the start point, in reach.
+        StackCase{"VerticalNoHeight", true, kScreen, true, 70, 738, 3, {{1, {70, 638}}, {2, {70, 638}}, {3, {70, 638}}}},
         StackCase{"VerticalNegativeHeight", true, kScreen, true, 70, 900, 3,
-                  {{1, {70, 900}}, {2, {70, 900}}, {3, {70, 900}}}},
+                  {{1, {70, 638}}, {2, {70, 638}}, {3, {70, 638}}}},
         StackCase{"HorizontalNoWidth", false, kScreen, false, 1024, 50, 3,
-                  {{1, {1024, 0}}, {2, {1024, 0}}, {3, {1024, 0}}}},
+                  {{1, {924, 0}}, {2, {924, 0}}, {3, {924, 0}}}},
         StackCase{"HorizontalNegativeWidth", false, kScreen, false, 2000, 50, 3,
-                  {{1, {2000, 0}}, {2, {2000, 0}}, {3, {2000, 0}}}}),
+                  {{1, {924, 0}}, {2, {924, 0}}, {3, {924, 0}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ArrangeTest, StackingReadsTheWorkAreaThenCollectsOnce) {

@@ -91,6 +91,17 @@ TEST(ProfileRead, FolderInsteadOfFileReadsAsMissing) {
 
 class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
 
+// The shared table holds the bytes Windows leaves. Where our writer leaves
+// others on purpose: the lines it adds end as the file's own lines do, not
+// always in CR LF.
+std::string OurBytesAfter(const WriteCase& c) {
+    static const std::map<std::string, std::string> differ = {
+        {"added line ends in CR LF", "[PARAM]\nWIDTH=5\nB=1\nHEIGHT=7\n"},
+    };
+    const auto it = differ.find(c.name);
+    return it == differ.end() ? c.after : it->second;
+}
+
 TEST_P(ProfileWrite, ChangesOnlyItsKey) {
     const WriteCase& c = GetParam();
     TempFolder folder;
@@ -99,8 +110,10 @@ TEST_P(ProfileWrite, ChangesOnlyItsKey) {
     const auto probesBefore = ReadProbes(path);
 
     ASSERT_TRUE(qv::WritePrivateProfileStringA(c.section, c.key, c.value, path.c_str()));
-    EXPECT_EQ(TempFolder::Read(path), c.after);
+    EXPECT_EQ(TempFolder::Read(path), OurBytesAfter(c));
     EXPECT_EQ(qv::ini::WriteValue(c.before.value_or(""), c.section, c.key, c.value), c.after);
+    EXPECT_EQ(qv::ini::WriteValue(c.before.value_or(""), c.section, c.key, c.value, qv::ini::LineEnds::AsTheFile),
+              OurBytesAfter(c));
 
     EXPECT_EQ(ReadThroughProfile(path, c.section, c.key), c.value);
     auto probesAfter = ReadProbes(path);
@@ -117,6 +130,39 @@ INSTANTIATE_TEST_SUITE_P(SharedTable, ProfileWrite, ::testing::ValuesIn(profile_
                              for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
                              return name;
                          });
+
+// A file kept with LF or CR line ends stays so when keys and sections are
+// added; a file without any line end yet, and a new one, get CR LF.
+TEST(ProfileWrite, AddedLinesEndAsTheFilesOwn) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        const char* section;
+        const char* key;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"LF: key added", "[PARAM]\nWIDTH=5\n"s, "PARAM", "HEIGHT", "[PARAM]\nWIDTH=5\nHEIGHT=7\n"},
+        {"LF: key after a last line without line end", "[PARAM]\nWIDTH=5"s, "PARAM", "HEIGHT",
+         "[PARAM]\nWIDTH=5\nHEIGHT=7\n"},
+        {"LF: section added", "[X]\nA=1"s, "PARAM", "HEIGHT", "[X]\nA=1\n[PARAM]\nHEIGHT=7\n"},
+        {"LF: key before the next section", "[PARAM]\nW=1\n[X]\r\nA=1\r\n"s, "PARAM", "HEIGHT",
+         "[PARAM]\nW=1\nHEIGHT=7\n[X]\r\nA=1\r\n"},
+        {"CR: key added", "[PARAM]\rWIDTH=5\r"s, "PARAM", "HEIGHT", "[PARAM]\rWIDTH=5\rHEIGHT=7\r"},
+        {"CR LF first: CR LF", "; c\r\n[PARAM]\nWIDTH=5\n"s, "PARAM", "HEIGHT", "; c\r\n[PARAM]\nWIDTH=5\nHEIGHT=7\r\n"},
+        {"no line end yet: CR LF", "[PARAM]"s, "PARAM", "WIDTH", "[PARAM]\r\nWIDTH=7\r\n"},
+        {"new file: CR LF", std::nullopt, "PARAM", "WIDTH", "[PARAM]\r\nWIDTH=7\r\n"},
+        {"UTF-16 with LF", "\xFF\xFE[\0P\0]\0\n\0W\0=\0""5\0\n\0"s, "P", "H",
+         "\xFF\xFE[\0P\0]\0\n\0W\0=\0""5\0\n\0H\0=\0""7\0\n\0"s},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.Path("Quorvel.ini");
+        if (c.before) TempFolder::Write(path, *c.before);
+        ASSERT_TRUE(qv::WritePrivateProfileStringA(c.section, c.key, "7", path.c_str())) << c.name;
+        EXPECT_EQ(TempFolder::Read(path), c.after) << c.name;
+    }
+}
 
 TEST(ProfileWrite, FileWrittenKeyByKeyMatchesTheFirstRunFile) {
     TempFolder folder;

@@ -51,15 +51,54 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"TaskbarAtTopWithTopGap", {0, 30, 1024, 768}, true, 70, true, 50, {70, 80, 954, 688}},
         AreaCase{"TaskbarAtLeft", {60, 0, 1024, 768}, true, 70, false, 50, {130, 0, 894, 768}},
         AreaCase{"SecondaryOriginNegative", {-1280, -200, 0, 824}, true, 70, true, 50, {-1210, -150, 1210, 974}},
-        // Offsets are applied as stored, sign and size untested.
-        AreaCase{"NegativeOffsets", {0, 0, 1024, 738}, true, -20, true, -10, {-20, -10, 1044, 748}},
-        AreaCase{"OffsetAsWideAsWorkArea", {0, 0, 1024, 738}, true, 1024, true, 738, {1024, 738, 0, 0}},
-        AreaCase{"OffsetWiderThanWorkArea", {0, 0, 1024, 738}, true, 2000, false, 0, {2000, 0, -976, 738}},
-        // Hand-edited extremes saturate instead of wrapping round.
-        AreaCase{"ExtremeNegativeOffset", {-10, 0, 1024, 738}, true, INT_MIN, false, 0, {INT_MIN, 0, INT_MAX, 738}},
-        AreaCase{"ExtremePositiveOffset", {10, 5, 1024, 738}, true, INT_MAX, true, INT_MAX,
-                 {INT_MAX, INT_MAX, 1014 - INT_MAX, 733 - INT_MAX}}),
+        // Every gap the work area can hold, up to its length less 100, as stored.
+        AreaCase{"LargestHeldGaps", {0, 0, 1024, 738}, true, 924, true, 638, {924, 638, 100, 100}},
+        AreaCase{"LargestHeldGapsOffTheOrigin", {60, 30, 1024, 768}, true, 864, true, 638, {924, 668, 100, 100}},
+        // Beyond, the gap is held in: the layout area stays inside the work
+        // area, so every window keeps a part on screen.
+        AreaCase{"OneBeyondTheLargest", {0, 0, 1024, 738}, true, 925, true, 639, {924, 638, 100, 100}},
+        AreaCase{"NegativeOffsets", {0, 0, 1024, 738}, true, -20, true, -10, {0, 0, 1024, 738}},
+        AreaCase{"OffsetAsWideAsWorkArea", {0, 0, 1024, 738}, true, 1024, true, 738, {924, 638, 100, 100}},
+        AreaCase{"OffsetWiderThanWorkArea", {0, 0, 1024, 738}, true, 2000, false, 0, {924, 0, 100, 738}},
+        AreaCase{"ExtremeNegativeOffset", {-10, 0, 1024, 738}, true, INT_MIN, false, 0, {-10, 0, 1034, 738}},
+        AreaCase{"ExtremePositiveOffset", {10, 5, 1024, 738}, true, INT_MAX, true, INT_MAX, {924, 638, 100, 100}},
+        AreaCase{"NearTheLimitsOnAScreenOf1280By1024", {0, 0, 1280, 1024}, true, INT_MAX - 1, true, INT_MAX - 1,
+                 {1180, 924, 100, 100}},
+        AreaCase{"LargeNegativeTopStripUnderAPanel", {0, 30, 1280, 1024}, false, 0, true, -30000, {0, 30, 1280, 994}},
+        AreaCase{"ExtremesOnASecondaryOrigin", {-1280, -200, 0, 824}, true, INT_MAX, true, INT_MIN,
+                 {-100, -200, 100, 1024}},
+        // A work area shorter than the least length keeps no gap; an empty one
+        // (the work area unread) gives an empty area at its origin.
+        AreaCase{"WorkAreaShorterThanTheLeastLength", {0, 0, 80, 60}, true, 10, true, 10, {0, 0, 80, 60}},
+        AreaCase{"NoWorkArea", {0, 0, 0, 0}, true, 70, true, 50, {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the offsets, the layout area lies inside the work area, ends at
+// its right and bottom edges, and keeps at least 100 pixels of a work area
+// that has them.
+TEST(AreaInsideTheWorkArea, ForAnyOffsets) {
+    const RECT works[] = {{0, 0, 1280, 1024}, {0, 30, 1024, 768}, {-1280, -200, 0, 824}, {60, 0, 150, 90},
+                          {-5000, -5000, 5000, 5000}};
+    const int offsets[] = {INT_MIN, INT_MIN + 1, -30000, -1, 0, 1, 99, 100, 1179, 1180, 1181, 30000, INT_MAX - 1,
+                           INT_MAX};
+    for (const RECT& w : works) {
+        for (int x : offsets) {
+            for (int y : offsets) {
+                const Area a = layout::AreaOf(w, true, x, true, y);
+                const std::int64_t spanX = static_cast<std::int64_t>(w.right) - w.left;
+                const std::int64_t spanY = static_cast<std::int64_t>(w.bottom) - w.top;
+                const std::string at = std::to_string(w.left) + "," + std::to_string(w.top) + " gaps " +
+                                       std::to_string(x) + "," + std::to_string(y);
+                EXPECT_GE(a.x0, w.left) << at;
+                EXPECT_GE(a.y0, w.top) << at;
+                EXPECT_EQ(layout::Clamp32(static_cast<std::int64_t>(a.x0) + a.availableWidth), w.right) << at;
+                EXPECT_EQ(layout::Clamp32(static_cast<std::int64_t>(a.y0) + a.availableHeight), w.bottom) << at;
+                EXPECT_GE(a.availableWidth, std::min<std::int64_t>(spanX, 100)) << at;
+                EXPECT_GE(a.availableHeight, std::min<std::int64_t>(spanY, 100)) << at;
+            }
+        }
+    }
+}
 
 // --- grid table ----------------------------------------------------------------
 

@@ -248,13 +248,18 @@ TEST_F(StartupTest, TheHotCornerIsWatchedFromTheStart) {
     EXPECT_EQ(QuorvelMain(), 0);
 }
 
+// What the error says after its first line at an exit: what to do.
+const std::string kExitGuidance =
+    "\n書き込めるようにしてから、もう一度終了してください.\n"
+    "書き込めないまま Quorvel終了 をもう一度選ぶと、設定を保存せずに終了できます.";
+
 TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenKeepsTheProgramInTheTray) {
     profile.failWrites = true;
     headless().WhenIdle([&] { ChooseExit(); });
     headless().WhenIdle([&] {
         ASSERT_EQ(headless().MessageBoxes().size(), 1u);
         const auto& box = headless().MessageBoxes()[0];
-        EXPECT_EQ(box.text, IniPath() + " に書き込めません.");
+        EXPECT_EQ(box.text, IniPath() + " に書き込めません." + kExitGuidance);
         EXPECT_EQ(box.caption, "Quorvel");
         EXPECT_EQ(box.flags, MB_OK | MB_ICONSTOP);
         EXPECT_EQ(box.owner, static_cast<HWND>(Application->Handle));
@@ -269,6 +274,78 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeWrittenKeepsTheProgramInTheTray) {
     EXPECT_TRUE(shell.Icons().empty());
     EXPECT_TRUE(IniText().has_value());
     EXPECT_EQ(headless().MessageBoxes().size(), 1u);
+}
+
+// The file stays unwritable: the first exit refuses, as above; the next one
+// asks whether to end without saving (No is the default). Yes ends the
+// program and writes nothing; No keeps it, and it asks again next time.
+class EndWithoutSavingTest : public StartupTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndWithoutSavingTest, TheSecondExitThatCannotSaveAsks) {
+    const int answer = GetParam();
+    profile.failWrites = true;
+    headless().OnMessageBox = [&](const vcl::headless::MessageBoxShown& box) {
+        return (box.flags & MB_YESNO) == MB_YESNO ? answer : IDOK;
+    };
+    headless().WhenIdle([&] { ChooseExit(); });
+    headless().WhenIdle([&] {
+        ASSERT_EQ(headless().MessageBoxes().size(), 1u);
+        EXPECT_EQ(headless().MessageBoxes()[0].flags, MB_OK | MB_ICONSTOP);
+        ChooseExit();
+    });
+    if (answer == IDNO) {
+        headless().WhenIdle([&] {
+            EXPECT_FALSE(Application->Terminated());
+            EXPECT_EQ(shell.Icons().size(), 1u);
+            ChooseExit();  // asks again
+        });
+        headless().WhenIdle([&] {
+            ASSERT_EQ(headless().MessageBoxes().size(), 3u);
+            EXPECT_EQ(headless().MessageBoxes()[2].flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+            profile.failWrites = false;
+            ChooseExit();  // saves, and asks nothing
+        });
+    }
+    EXPECT_EQ(QuorvelMain(), 0);
+    ASSERT_GE(headless().MessageBoxes().size(), 2u);
+    const auto& asked = headless().MessageBoxes()[1];
+    EXPECT_EQ(asked.text, IniPath() + " に書き込めません.\n設定を保存せずに終了しますか?");
+    EXPECT_EQ(asked.caption, "Quorvel");
+    EXPECT_EQ(asked.flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    EXPECT_TRUE(shell.Icons().empty());
+    if (answer == IDYES) {
+        EXPECT_EQ(headless().MessageBoxes().size(), 2u);
+        EXPECT_FALSE(IniText().has_value()) << "nothing written";
+        EXPECT_EQ(events, (std::vector<std::string>{"icon added", "settings read", "icon removed"}));
+    } else {
+        EXPECT_EQ(headless().MessageBoxes().size(), 3u);
+        EXPECT_TRUE(IniText().has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EndWithoutSavingTest, ::testing::Values(IDYES, IDNO),
+                         [](const auto& info) { return info.param == IDYES ? "Yes" : "No"; });
+
+// A save that works in between starts the count again: the exit after the
+// next failure refuses first, as the very first did.
+TEST_F(StartupTest, ASaveThatWorksInBetweenStartsTheRefusalAgain) {
+    profile.failWrites = true;
+    headless().WhenIdle([&] { ChooseExit(); });
+    headless().WhenIdle([&] {
+        profile.failWrites = false;
+        TMessage query{0x0011, 0, 0, 0};  // the session end saves (and is then cancelled)
+        vcl::DeliverMessage(*Form1, query);
+        EXPECT_EQ(query.Result, 1);
+        profile.failWrites = true;
+        ChooseExit();
+    });
+    headless().WhenIdle([&] {
+        ASSERT_EQ(headless().MessageBoxes().size(), 2u);
+        EXPECT_EQ(headless().MessageBoxes()[1].flags, MB_OK | MB_ICONSTOP);
+        profile.failWrites = false;
+        ChooseExit();
+    });
+    EXPECT_EQ(QuorvelMain(), 0);
 }
 
 // --- exit while a dialog is open -------------------------------------------------

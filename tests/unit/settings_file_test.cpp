@@ -34,11 +34,12 @@ Record Defaults() {
 }
 
 // The lines SaveSettings adds for the keys a file lacks, in order.
-std::string KeyLines(const Record& record, const std::vector<std::string>& skip = {}) {
+std::string KeyLines(const Record& record, const std::vector<std::string>& skip = {},
+                     const std::string& lineEnd = "\r\n") {
     std::string text;
     for (const auto& [key, unused] : kKeys) {
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
-        text += key + "=" + std::to_string(record.at(key)) + "\r\n";
+        text += key + "=" + std::to_string(record.at(key)) + lineEnd;
     }
     return text;
 }
@@ -252,7 +253,21 @@ TEST_F(SettingsFileTest, ByteOrderMarkAndLineEndsOfOtherEditors) {
     EXPECT_EQ(form->SizeWidth, 640);
     EXPECT_EQ(form->SizeHeight, 480);
     form->SaveSettings();
-    EXPECT_EQ(IniText(), "\xEF\xBB\xBF[PARAM]\nWIDTH=640\rHEIGHT=480\r\n" + KeyLines(Fields(), {"WIDTH", "HEIGHT"}));
+    // The keys added end as the file's first line does.
+    EXPECT_EQ(IniText(),
+              "\xEF\xBB\xBF[PARAM]\nWIDTH=640\rHEIGHT=480\n" + KeyLines(Fields(), {"WIDTH", "HEIGHT"}, "\n"));
+}
+
+// A file kept with LF line ends (as a Linux editor keeps it) stays so when
+// the keys it lacks are added; one with CR LF or CR line ends keeps those.
+TEST_F(SettingsFileTest, KeysAddedEndAsTheFilesOwnLines) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        const std::string own = "; mine" + end + "[PARAM]" + end + "WIDTH=640" + end;
+        TempFolder::Write(IniPath(), own);
+        form->LoadSettings();
+        form->SaveSettings();
+        EXPECT_EQ(IniText(), own + KeyLines(Fields(), {"WIDTH"}, end)) << ::testing::PrintToString(end);
+    }
 }
 
 TEST_F(SettingsFileTest, ReadOnlyFileRaisesTheErrorAndLeavesEverythingAsItWas) {
@@ -307,28 +322,43 @@ public:
         if (key == failingKey) return qv::FALSE;
         return qv::DefaultProfile().WritePrivateProfileStringA(section, key, value, file);
     }
+    qv::FileCopy CopyOf(const std::string& file) override { return qv::DefaultProfile().CopyOf(file); }
+    bool PutBack(const qv::FileCopy& copy) override { return qv::DefaultProfile().PutBack(copy); }
     std::string failingKey;
     std::vector<std::string> writes;
 };
 
-TEST_F(SettingsFileTest, SaveStopsAtTheKeyThatFails) {
-    FailingProfile profile("LEFT");
-    qv::SetProfile(&profile);
-    form->SizeWidth = 640;
-    form->LeaveLeft = false;
-    form->OffsetY = 7;
-    const Record inMemory = Fields();
-    EXPECT_THROW(form->SaveSettings(), EIniFileException);
-    qv::SetProfile(nullptr);
+// A save is whole or not at all: whichever key fails, the file is left as
+// it was before the save (no file stays no file), and the record in memory
+// is unchanged. The next try writes from the first key anew.
+TEST_F(SettingsFileTest, AFailedSaveLeavesTheFileAsItWas) {
+    const std::optional<std::string> files[] = {std::nullopt, "; mine\n[PARAM]\nWIDTH=5\nKEEP=me\n"};
+    for (const std::optional<std::string>& file : files) {
+        for (const char* failing : {"WIDTH", "LEFT", "OFFSET_Y"}) {
+            const std::string at = std::string(failing) + (file ? " in a file" : " without a file");
+            std::filesystem::remove(IniPath());
+            if (file) TempFolder::Write(IniPath(), *file);
+            FailingProfile profile(failing);
+            qv::SetProfile(&profile);
+            form->SizeWidth = 640;
+            form->LeaveLeft = false;
+            form->OffsetY = 7;
+            const Record inMemory = Fields();
+            EXPECT_THROW(form->SaveSettings(), EIniFileException) << at;
+            qv::SetProfile(nullptr);
 
-    EXPECT_EQ(profile.writes,
-              (std::vector<std::string>{"WIDTH", "HEIGHT", "PARAM1", "PARAM2", "PARAM3", "PARAMC", "LEFT"}));
-    EXPECT_EQ(IniText(), "[PARAM]\r\nWIDTH=640\r\nHEIGHT=0\r\nPARAM1=0\r\nPARAM2=0\r\nPARAM3=0\r\nPARAMC=0\r\n");
-    EXPECT_EQ(Fields(), inMemory);
+            EXPECT_EQ(profile.writes.back(), failing) << at << ": the save stops at the key that fails";
+            EXPECT_EQ(IniText(), file) << at;
+            EXPECT_EQ(Fields(), inMemory) << at;
+            EXPECT_EQ(folder.Names(), file ? std::vector<std::string>{"Quorvel.ini"} : std::vector<std::string>{})
+                << at << ": nothing left beside it";
 
-    // The next try writes from the first key anew.
-    form->SaveSettings();
-    EXPECT_EQ(IniText(), "[PARAM]\r\n" + KeyLines(inMemory));
+            form->SaveSettings();
+            EXPECT_EQ(form->SizeWidth, 640);
+            form->LoadSettings();
+            EXPECT_EQ(Fields(), inMemory) << at;
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, ReadsAndWritesGoThroughTheProfileInTableOrder) {

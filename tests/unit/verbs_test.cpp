@@ -16,6 +16,8 @@
 #include "platform/kernel.h"
 #include "platform/move_once.h"
 #include "platform/profile.h"
+#include "platform/sim/sim_kernel.h"
+#include "platform/kernel.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ TEST(CommandLine, ParsesVerbsAndOptions) {
         {{"--timeout=5"}, K::Error, nullptr, 15, "goes with a verb"},
         {{"--version", "tile"}, K::Error, nullptr, 15, "one verb at a time"},
         {{""}, K::Error, nullptr, 15, "unknown verb ''"},
+        // A word after a verb that is no verb is an argument too many.
+        {{"tile", "extra"}, K::Error, nullptr, 15, "extra argument 'extra': 'tile' takes none"},
+        {{"exit", "--timeout=5", "now"}, K::Error, nullptr, 15, "extra argument 'now': 'exit' takes none"},
+        {{"--version", "please"}, K::Error, nullptr, 15, "extra argument 'please'"},
+        {{"extra", "tile"}, K::Error, nullptr, 15, "unknown verb 'extra'"},
     };
     for (const ParseCase& c : cases) {
         std::string line;
@@ -235,6 +242,54 @@ TEST_F(VerbsTest, AnExitThatCannotSaveIsAnsweredAsFailedBeforeItsMessageShows) {
     EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kFailed});
     EXPECT_EQ(headless().MessageBoxes().size(), 1u);
     EXPECT_EQ(shell.Icons().size(), 1u);
+}
+
+// However often it is given, the verb never asks whether to end without
+// saving (a script has no one to answer) and never ends the copy unsaved:
+// each time it fails, and its message says what to do.
+TEST_F(VerbsTest, AnExitThatCannotSaveFailsEveryTimeWithoutAsking) {
+    UnwritableProfile unwritable;
+    qv::ProfileServices* previous = qv::SetProfile(&unwritable);
+    for (int i = 0; i < 3; i++) verbs::Run(Code("exit"), Record());
+    RunUntilIdle();
+    qv::SetProfile(previous);
+    EXPECT_EQ(answers, (std::vector<qv::DWORD>{verbs::kFailed, verbs::kFailed, verbs::kFailed}));
+    ASSERT_EQ(headless().MessageBoxes().size(), 3u);
+    for (const auto& box : headless().MessageBoxes()) {
+        EXPECT_EQ(box.flags, qv::MB_OK | qv::MB_ICONSTOP);
+        EXPECT_NE(box.text.find(" に書き込めません.\n書き込めるようにしてから、もう一度終了してください."),
+                  std::string::npos)
+            << box.text;
+    }
+    EXPECT_EQ(shell.Icons().size(), 1u);
+}
+
+// A kernel whose running copy answers every verb with one status.
+class AnsweringKernel : public qv::SimKernel {
+public:
+    explicit AnsweringKernel(qv::DWORD answer) : answer_(answer) {}
+    AskResult AskRunningCopy(const char*, qv::DWORD, qv::DWORD, bool, qv::DWORD* status) override {
+        *status = answer_;
+        return AskResult::Answered;
+    }
+
+private:
+    qv::DWORD answer_;
+};
+
+// The caller of an exit that could not save is told so, and what to do.
+TEST(SendVerb, AFailedExitSaysTheSettingsCannotBeSaved) {
+    AnsweringKernel kernel(verbs::kFailed);
+    qv::KernelServices* previous = qv::SetKernel(&kernel);
+    const cli::Outcome exit = cli::SendVerb(*verbs::Find("exit"), 15);
+    const cli::Outcome tile = cli::SendVerb(*verbs::Find("tile"), 15);
+    qv::SetKernel(previous);
+    EXPECT_EQ(exit.code, cli::kExitRefused);
+    EXPECT_NE(exit.message.find(": not ended: the running Quorvel cannot save its settings file"), std::string::npos)
+        << exit.message;
+    EXPECT_NE(exit.message.find("make the file writable and try again"), std::string::npos) << exit.message;
+    EXPECT_EQ(tile.code, cli::kExitRefused);
+    EXPECT_NE(tile.message.find("'tile' failed in the running Quorvel"), std::string::npos) << tile.message;
 }
 
 // The caller goes on once answered: by then the windows are where the

@@ -387,6 +387,41 @@ TEST_F(RealSettingsFile, FileThatCannotBeWrittenRaisesTheErrorWithItsPath) {
     EXPECT_EQ(RealRead(IniPath(), "PARAM", "WIDTH"), "640");
 }
 
+// The real profile functions, but the write of one key fails, as when the
+// disk fills or the file is made read-only part way through a save.
+class FailingAtOneKey final : public qv::ProfileServices {
+public:
+    explicit FailingAtOneKey(std::string key) : failingKey(std::move(key)) {}
+    qv::DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* fallback, char* buffer,
+                                       qv::DWORD size, const char* file) override {
+        return qv::DefaultProfile().GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
+    }
+    qv::BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                        const char* file) override {
+        if (key == failingKey) return FALSE;
+        return qv::DefaultProfile().WritePrivateProfileStringA(section, key, value, file);
+    }
+    qv::FileCopy CopyOf(const std::string& file) override { return qv::DefaultProfile().CopyOf(file); }
+    bool PutBack(const qv::FileCopy& copy) override { return qv::DefaultProfile().PutBack(copy); }
+    std::string failingKey;
+};
+
+// A save is whole or not at all: a key that fails after others were written
+// puts the file back as it was, byte for byte, and no file stays no file.
+TEST_F(RealSettingsFile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+    const std::optional<std::string> files[] = {std::nullopt, "; mine\r\n[PARAM]\r\nWIDTH=5\r\nKEEP=me\r\n"};
+    for (const std::optional<std::string>& file : files) {
+        DeleteFileW(Widen(IniPath()).c_str());
+        if (file) WriteBytes(IniPath(), *file);
+        FailingAtOneKey failing("LEFT");
+        qv::SetProfile(&failing);
+        form->SizeWidth = 640;
+        EXPECT_THROW(form->SaveSettings(), EIniFileException);
+        qv::SetProfile(nullptr);
+        EXPECT_EQ(ReadBytes(IniPath()), file);
+    }
+}
+
 class RealSettingsFileBeyondAnsi : public RealSettingsFile {
 protected:
     // Japanese, Greek and an emoji: no ANSI code page holds them all.

@@ -150,14 +150,14 @@ TEST(Session, WithoutADisplayEveryServiceFailsQuietly) {
     const RunResult r = RunProgram({Self(), "--all-services"}, {"DISPLAY"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("state 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("problem X ディスプレイがありません (DISPLAY が設定されていません)。"), std::string::npos);
+    EXPECT_NE(r.out.find("problem no X display (DISPLAY is not set)\n"), std::string::npos) << r.out;
     for (const char* line : {"GetWindow (nil)", "IsWindowVisible 0", "GetWindowLongA 0 0", "GetWindowRect 0",
                              "MoveWindow 0", "SendMessageA 0", "SystemParametersInfoA 0", "GetSystemMetrics 0 0 0",
                              "GetCursorPos 0", "SetForegroundWindow 0", "ShowWindow 0", "CreateMutexA null 6"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 
     const RunResult refused = RunProgram({Self(), "--all-services"}, {"DISPLAY=:4999"});
-    EXPECT_NE(refused.out.find("problem X ディスプレイ :4999 に接続できません。"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("problem cannot connect to the X display :4999\n"), std::string::npos) << refused.out;
 }
 
 TEST(Session, WithoutAnEwmhWindowManagerTheProblemIsNamed) {
@@ -179,7 +179,9 @@ TEST(Session, AWaylandSessionIsNamedAndTheXWindowsStillServed) {
     TestWindow t({"--title", "xwayland client"});
     const RunResult r = RunProgram({QUORVEL_X11_PROBE}, {"WAYLAND_DISPLAY=wayland-0"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("Wayland のセッションです"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("this is a Wayland session: Quorvel can arrange only the windows of X programs"),
+              std::string::npos)
+        << r.err;
     EXPECT_NE(r.out.find("\"xwayland client\""), std::string::npos) << r.out;
     const RunResult typed = RunProgram({QUORVEL_X11_PROBE}, {"XDG_SESSION_TYPE=wayland"});
     EXPECT_NE(typed.err.find("Wayland"), std::string::npos) << typed.err;

@@ -175,9 +175,30 @@ BOOL IniFileProfile::WritePrivateProfileStringA(const char* lpAppName, const cha
     if (read == ReadResult::Failed) return FALSE;
     const bool exists = read == ReadResult::Ok;
     if (exists && (::stat(path.c_str(), &old) != 0 || !HasWriteBit(old))) return FALSE;
-    const std::optional<std::string> written = ini::WriteValue(text, lpAppName, lpKeyName, lpString);
+    // A file kept with LF line ends (as files on Linux are) stays so: the
+    // lines added end as the file's own.
+    const std::optional<std::string> written =
+        ini::WriteValue(text, lpAppName, lpKeyName, lpString, ini::LineEnds::AsTheFile);
     if (!written) return FALSE;
     return ReplaceFile(path, *written, exists ? &old : nullptr) ? TRUE : FALSE;
+}
+
+FileCopy IniFileProfile::CopyOf(const std::string& fileName) {
+    FileCopy copy;
+    if (fileName.empty()) return copy;
+    copy.file = RealTarget(fileName);
+    const ReadResult read = ReadWholeFile(copy.file, copy.bytes);
+    copy.taken = read != ReadResult::Failed;
+    copy.existed = read == ReadResult::Ok;
+    return copy;
+}
+
+bool IniFileProfile::PutBack(const FileCopy& copy) {
+    if (!copy.taken) return false;
+    if (!copy.existed) return ::unlink(copy.file.c_str()) == 0 || errno == ENOENT;
+    struct stat now {};
+    const bool exists = ::stat(copy.file.c_str(), &now) == 0;
+    return ReplaceFile(copy.file, copy.bytes, exists ? &now : nullptr);
 }
 
 // --- the settings home -------------------------------------------------------
@@ -238,6 +259,10 @@ std::string SettingsHomeProfile::FileInUse(const std::string& fileName) {
     if (FolderWritable(folder) && !InSystemFolder(folder.string(), SystemFolders())) return fileName;
     const std::string fallback = FallbackFor(fileName);
     return fallback.empty() ? fileName : fallback;
+}
+
+FileCopy SettingsHomeProfile::CopyOf(const std::string& fileName) {
+    return IniFileProfile::CopyOf(FileInUse(fileName));
 }
 
 DWORD SettingsHomeProfile::GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName,

@@ -11,14 +11,17 @@
 namespace qv {
 
 // Reads and writes exactly the file it is given, with the results of the
-// Windows profile functions. A write replaces the file in one rename, so a
-// failed write leaves the old text whole.
+// Windows profile functions, but for one thing: the lines a write adds end
+// as the file's own lines do (CR LF in a new file). A write replaces the file
+// in one rename, so a failed write leaves the old text whole.
 class IniFileProfile : public ProfileServices {
 public:
     DWORD GetPrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpDefault,
                                    char* lpReturnedString, DWORD nSize, const char* lpFileName) override;
     BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                     const char* lpFileName) override;
+    FileCopy CopyOf(const std::string& fileName) override;
+    bool PutBack(const FileCopy& copy) override;
 };
 
 // A program installed where its user cannot write (/usr/bin, /opt/...) still
@@ -36,6 +39,7 @@ public:
     BOOL WritePrivateProfileStringA(const char* lpAppName, const char* lpKeyName, const char* lpString,
                                     const char* lpFileName) override;
     std::string FileInUse(const std::string& fileName) override;
+    FileCopy CopyOf(const std::string& fileName) override;
 
     // The file used in place of `fileName` when its folder cannot be
     // written; "" when there is no configuration folder to go to (neither

@@ -59,6 +59,42 @@ public:
         return ::WritePrivateProfileStringW(WideArg(lpAppName).get(), WideArg(lpKeyName).get(),
                                             WideArg(lpString).get(), WideArg(lpFileName).get());
     }
+
+    FileCopy CopyOf(const std::string& fileName) override {
+        FileCopy copy;
+        copy.file = fileName;
+        ::HANDLE h = ::CreateFileW(win32::Widen(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const ::DWORD error = ::GetLastError();
+            copy.taken = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+            return copy;
+        }
+        char buffer[65536];
+        ::DWORD n = 0;
+        bool ok = true;
+        while ((ok = ::ReadFile(h, buffer, sizeof buffer, &n, nullptr) != FALSE) && n > 0) copy.bytes.append(buffer, n);
+        ::CloseHandle(h);
+        copy.taken = ok;
+        copy.existed = ok;
+        return copy;
+    }
+
+    bool PutBack(const FileCopy& copy) override {
+        if (!copy.taken) return false;
+        const std::wstring file = win32::Widen(copy.file);
+        if (!copy.existed) return ::DeleteFileW(file.c_str()) != FALSE || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+        ::HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        size_t done = 0;
+        ::DWORD n = 0;
+        while (done < copy.bytes.size() &&
+               ::WriteFile(h, copy.bytes.data() + done, static_cast<DWORD>(copy.bytes.size() - done), &n, nullptr) &&
+               n > 0)
+            done += n;
+        return ::CloseHandle(h) != FALSE && done == copy.bytes.size();
+    }
 };
 
 }  // namespace

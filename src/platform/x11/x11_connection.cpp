@@ -591,13 +591,15 @@ DisplayStatus CheckDisplay() {
     status.wayland = WaylandSession();
     if (status.wayland)
         status.waylandNote =
-            "Wayland のセッションです。Quorvel が整頓できるのは X のプログラム (XWayland) のウインドウだけです。";
+            "this is a Wayland session: Quorvel can arrange only the windows of X programs (XWayland)";
+    // Without a display there is nothing to show a message box in: these
+    // texts go to the command line, which speaks English throughout.
     if (status.display.empty()) {
         status.state = DisplayState::NoDisplay;
-        status.problem = "X ディスプレイがありません (DISPLAY が設定されていません)。";
+        status.problem = "no X display (DISPLAY is not set)";
     } else if (!x.Connected()) {
         status.state = DisplayState::NoDisplay;
-        status.problem = "X ディスプレイ " + status.display + " に接続できません。";
+        status.problem = "cannot connect to the X display " + status.display;
     } else if (!x.HasWindowManager(&status.windowManager)) {
         status.state = DisplayState::NoWindowManager;
         status.problem =

@@ -24,9 +24,11 @@ struct DisplayStatus {
     // A Wayland session: only the windows of X programs (XWayland) can be
     // reached, the others are invisible to the services.
     bool wayland = false;
-    // The message to show when state is not Ready ("" when it is).
+    // The message to show when state is not Ready ("" when it is): for
+    // NoDisplay an English line for the command line (there is nowhere else
+    // to say it), for NoWindowManager the message box's Japanese text.
     std::string problem;
-    // The message to show in a Wayland session ("" otherwise).
+    // The line to print in a Wayland session, English ("" otherwise).
     std::string waylandNote;
 };
 

@@ -45,6 +45,9 @@ constexpr qv::UINT kIconWarning = 0x00000030;
 constexpr qv::UINT kIconInformation = 0x00000040;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
+// Which button is the default: the first unless the flags name another.
+constexpr qv::UINT kDefaultButtonMask = 0x00000F00;
+constexpr qv::UINT kDefaultButtonStep = 0x00000100;
 
 // The application's one key filter: the dialogs' keys go to the framework
 // before the focused widget sees them.
@@ -444,6 +447,9 @@ int QtBackend::ShowMessageBox(qv::HWND, const std::string& text, const std::stri
             break;
         default: add(QMessageBox::Ok, qv::IDOK); break;
     }
+    const size_t defaultButton = (flags & kDefaultButtonMask) / kDefaultButtonStep;
+    if (defaultButton < results.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(results[defaultButton].first));
     // Modal for the program through the framework (it disables the other
     // forms), not through Qt: the tray icon goes on answering, as on Windows.
     box.setWindowModality(::Qt::NonModal);
