@@ -232,12 +232,13 @@ bool StatusNotifierIcon::Logged(const std::string& text) const {
     return all.str().find(text) != std::string::npos;
 }
 
-// The layout's items come last: GetGroupProperties on the path offered now,
-// or, by a panel that reads the path once, on any path.
+// The layout's items come last: GetGroupProperties on the path offered now.
+// A panel that reads the path once holds its menu once it has read its
+// layout (GetLayout, which brings the items too), on whichever path.
 bool StatusNotifierIcon::HostHoldsTheMenu() const {
     const Panel* panel = nullptr;
     FindPanel(&panel);
-    if (panel && panel->readsMenuPathOnce) return Logged("interface=com.canonical.dbusmenu; member=GetGroupProperties");
+    if (panel && panel->readsMenuPathOnce) return Logged("interface=com.canonical.dbusmenu; member=GetLayout");
     const std::string path = MenuPathOf(service_);
     return !path.empty() && Logged("path=" + path + "; interface=com.canonical.dbusmenu; member=GetGroupProperties");
 }
