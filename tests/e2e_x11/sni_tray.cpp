@@ -50,17 +50,17 @@ constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 std::chrono::steady_clock::time_point lastClick{};
 
 // The status notifier panels the cases run on, by their window's name.
-struct Panel {
+struct TrayPanel {
     const char* name;
     // Reads the item's menu path once, when it first meets the item, and
     // keeps calling that menu (lxqt-panel); the others read it anew on the
     // item's signals (xfce4-panel).
     bool readsMenuPathOnce;
 };
-const Panel kPanels[] = {{"xfce4-panel", false}, {"LXQt Panel", true}};
+const TrayPanel kPanels[] = {{"xfce4-panel", false}, {"LXQt Panel", true}};
 
 // (xfwm4 keeps no stacking list while no window is framed: the client list.)
-Window FindPanel(const Panel** found) {
+Window FindPanel(const TrayPanel** found) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     Window panel = 0;
     if (!xcb_connection_has_error(c)) {
@@ -76,7 +76,7 @@ Window FindPanel(const Panel** found) {
         const auto* windows = list ? static_cast<const Window*>(xcb_get_property_value(list.get())) : nullptr;
         const int count = list ? xcb_get_property_value_length(list.get()) / 4 : 0;
         for (int i = 0; i < count && !panel; i++)
-            for (const Panel& p : kPanels)
+            for (const TrayPanel& p : kPanels)
                 if (Name(windows[i]) == p.name) {
                     panel = windows[i];
                     if (found) *found = &p;
@@ -236,7 +236,7 @@ bool StatusNotifierIcon::Logged(const std::string& text) const {
 // A panel that reads the path once holds its menu once it has read its
 // layout (GetLayout, which brings the items too), on whichever path.
 bool StatusNotifierIcon::HostHoldsTheMenu() const {
-    const Panel* panel = nullptr;
+    const TrayPanel* panel = nullptr;
     FindPanel(&panel);
     if (panel && panel->readsMenuPathOnce) return Logged("interface=com.canonical.dbusmenu; member=GetLayout");
     const std::string path = MenuPathOf(service_);
