@@ -101,8 +101,11 @@ test-x11-sni:
 # openbox runs them in test-x11-e2e. Every desktop has a session bus of its
 # own with a stand-in notification service on it, whatever else the machine
 # has installed; the last row is i3 again without one, where its notice is a
-# message box.
-DESKTOPS = icewm kwin i3 xfce lxqt
+# message box. lxqt (lxqt-panel 1.2) is not a row yet: the panel pops up an
+# empty menu of its own beside quorvel's on a right click and keeps it open,
+# unseen, until the next press on the panel, which only closes it, so every
+# other right click opens nothing (make test-x11-desktops DESKTOPS=lxqt).
+DESKTOPS = icewm kwin i3 xfce
 test-x11-desktops:
 	@for d in $(DESKTOPS); do \
 	  echo "== end-to-end pass of the native quorvel on $$d (scripts/with-desktop.sh $$d)"; \
