@@ -98,7 +98,13 @@ test-x11-sni:
 # A short pass of the same cases (tests/e2e_x11/desktop_pass_test.cpp) on
 # each of the other desktops, each on a display of its own
 # (scripts/with-desktop.sh; xfce's status tray through scripts/with-xfce.sh);
-# openbox runs them in test-x11-e2e.
+# openbox runs them in test-x11-e2e. Every desktop has a session bus of its
+# own with a stand-in notification service on it, whatever else the machine
+# has installed; the last row is i3 again without one, where its notice is a
+# message box. lxqt (lxqt-panel 1.2) is not a row yet: the panel pops up an
+# empty menu of its own beside quorvel's on a right click and keeps it open,
+# unseen, until the next press on the panel, which only closes it, so every
+# other right click opens nothing (make test-x11-desktops DESKTOPS=lxqt).
 DESKTOPS = icewm kwin i3 xfce
 test-x11-desktops:
 	@for d in $(DESKTOPS); do \
@@ -108,6 +114,10 @@ test-x11-desktops:
 	      --quorvel=build/linux-x11/quorvel --test-window=build/linux-x11/quorvel-test-window || exit 1; \
 	  echo "$$d: pass done in $$(( $$(date +%s) - start )) s"; \
 	done
+	@echo "== the notice of the end-to-end pass on i3 with no notification service (a message box)"
+	@QUORVEL_NOTIFICATIONS=0 scripts/with-desktop.sh i3 build/linux-x11/e2e_x11_tests --gtest_color=no \
+	    --gtest_filter='DesktopPass.TileAndCascadeFillTheWorkArea' \
+	    --quorvel=build/linux-x11/quorvel --test-window=build/linux-x11/quorvel-test-window
 
 # The Debian package installed into this machine, used as a user who is not
 # root, and removed again (scripts/test-package.sh).

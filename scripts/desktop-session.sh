@@ -9,7 +9,16 @@
 #   started              records the last background job ($!) for the cleanup
 #   await CMD...         waits up to 10 s for a command to succeed
 #   await_window_manager LOG   until a window manager names its check window
-#   start_bus            a private D-Bus session bus (DBUS_SESSION_BUS_ADDRESS)
+#   start_bus [SERVICE...]   a private D-Bus session bus
+#                        (DBUS_SESSION_BUS_ADDRESS) that can start only the
+#                        named services of the machine's, and the stand-in
+#                        notification service on it (QUORVEL_NOTIFICATIONS_LOG
+#                        names its file; scripts/notification-service.py)
+#                        unless QUORVEL_NOTIFICATIONS=0. Whatever else the
+#                        machine has installed (a notification daemon, say)
+#                        stays off the session.
+#   await_status_notifier_host LOG   until a panel's status tray has taken
+#                        the watcher's name and registered as its host
 #   start_trayer         an XEmbed tray host docked at the bottom right,
 #                        40 x 20, as a dock without a strut
 #   run_command CMD...   runs the command and exits with its status
@@ -30,6 +39,8 @@ await() {
 
 desktop_begin() {
   desktop_name=$1
+  # The cases tell two desktops with one window manager apart by this.
+  export QUORVEL_DESKTOP=$desktop_name
   work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$desktop_name.XXXXXX")
   trap desktop_cleanup EXIT
   # The server picks a free display number itself and writes it once it
@@ -66,11 +77,65 @@ await_window_manager() {
 }
 
 start_bus() {
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
+  # The machine's services are files naming the service's bus name: a
+  # folder holding only the ones asked for is all this bus can start.
+  mkdir -p "$work/services"
+  local name file
+  for name in "$@"; do
+    file=$(grep -lx "Name=$name" /usr/share/dbus-1/services/*.service 2>/dev/null | head -n1)
+    [ -n "$file" ] || { echo "$desktop_name: no D-Bus service $name installed" >&2; exit 1; }
+    ln -s "$file" "$work/services/"
+  done
+  cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$work/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus" \
+    >"$work/dbus.log" 2>&1 &
   started
   await test -s "$work/bus" || { echo "$desktop_name: dbus-daemon did not start" >&2; exit 1; }
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
   export DBUS_SESSION_BUS_ADDRESS
+  [ "${QUORVEL_NOTIFICATIONS:-1}" = 0 ] || start_notifications
+}
+
+name_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+start_notifications() {
+  export QUORVEL_NOTIFICATIONS_LOG="$work/notifications.log"
+  "$(dirname "${BASH_SOURCE[0]}")/notification-service.py" "$QUORVEL_NOTIFICATIONS_LOG" \
+    >"$work/notifications.err" 2>&1 &
+  started
+  await name_owned org.freedesktop.Notifications || {
+    echo "$desktop_name: the stand-in notification service did not start" >&2
+    cat "$work/notifications.err" >&2; exit 1; }
+}
+
+# Ready when the panel's tray has taken the watcher's name and registered as
+# its host.
+status_notifier_host_ready() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+    string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true'
+}
+
+await_status_notifier_host() {
+  await status_notifier_host_ready || {
+    echo "$desktop_name: the panel's status tray did not start" >&2; cat "$1" >&2; exit 1; }
 }
 
 start_trayer() {

@@ -15,6 +15,7 @@ native=(
   xvfb trayer xdotool x11-apps imagemagick     # a display, a tray host, screenshots (the demo)
   fonts-ipafont-gothic                         # Japanese text on that display
   openbox x11-utils x11-xserver-utils          # a real window manager, xprop, xrandr
+  dbus-daemon dbus-bin python3-dbus python3-gi # each test desktop's own session bus and its stand-in notification service
   dpkg-dev desktop-file-utils                  # the Debian package: shlibdeps, the launcher's check
 )
 packages=("${native[@]}"
@@ -22,7 +23,8 @@ packages=("${native[@]}"
   g++-mingw-w64-i686-posix                     # the shipped 32-bit Quorvel.exe
   g++-mingw-w64-x86-64-posix                   # the same sources for 64-bit Wine
   wine wine64                                  # Windows-side and end-to-end tests
-  xfwm4 xfce4-panel dbus-daemon dbus-bin       # a status notifier tray on a session bus of its own
+  xfwm4 xfce4-panel                            # a status notifier tray on a session bus of its own
+  lxqt-panel                                   # a status notifier tray that reads the item's menu once
   wmctrl                                       # the shell tool the X11 benchmark measures beside quorvel
   icewm                                        # a taskbar without a strut: the work area its window manager publishes
   kwin-x11 kwin-style-breeze i3-wm             # the other desktops of the end-to-end pass (make test-x11-desktops)

@@ -6,28 +6,36 @@
 #            margins) and the trayer tray host
 #   icewm    IceWM with its own taskbar along the bottom, whose tray holds
 #            the icons
-#   kwin     KDE's kwin (X11, compositing off, on a private D-Bus session)
-#            and the trayer tray host
+#   kwin     KDE's kwin (X11, compositing off) and the trayer tray host
 #   i3       i3 with i3bar along the bottom, whose tray holds the icons
 #   fluxbox  fluxbox with its own toolbar and tray (its settings in a private
 #            home)
 #   awesome  awesome with its default settings (floating layout), its bar
 #            and tray at the top
+#   lxqt     LXQt's panel, lxqt-panel, along the bottom with only its status
+#            notifier tray (a StatusNotifierItem host and the watcher), on
+#            openbox as LXQt starts it
 #   xfce     xfwm4 and xfce4-panel along the bottom, whose status tray is a
 #            StatusNotifierItem host on a private D-Bus session
 #            (scripts/with-xfce.sh)
+# Each runs on a private D-Bus session bus that can start none of the
+# machine's services but the ones its desktop needs, with a stand-in
+# notification service on it (scripts/desktop-session.sh, start_bus).
 # Environment: QUORVEL_SCREEN (default 1280x1024x24), QUORVEL_TRAY=0 for no
-# tray host (openbox only), QUORVEL_KEEP_LOG=1 to keep the desktop's logs.
-# The command sees DISPLAY and QUORVEL_WM_PID (tests that play a window
-# manager that carries out nothing stop it); the display and everything on it
-# go when it ends.
+# tray host (openbox only), QUORVEL_NOTIFICATIONS=0 for no notification
+# service (notices then come as message boxes), QUORVEL_KEEP_LOG=1 to keep the
+# desktop's logs. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS,
+# QUORVEL_NOTIFICATIONS_LOG (the notifications given, one a line, unless
+# QUORVEL_NOTIFICATIONS=0) and QUORVEL_WM_PID (tests that play a window
+# manager that carries out nothing stop it); the display, the bus and
+# everything on them go when it ends.
 set -euo pipefail
 desktop=${1:-}
 shift || true
 case "$desktop" in
-  openbox|icewm|kwin|i3|fluxbox|awesome) ;;
+  openbox|icewm|kwin|i3|fluxbox|awesome|lxqt) ;;
   xfce) exec "$(dirname "$0")/with-xfce.sh" "$@" ;;
-  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3|fluxbox|awesome|xfce <command> [args...]" >&2; exit 2 ;;
+  *) echo "usage: with-desktop.sh openbox|icewm|kwin|i3|fluxbox|awesome|lxqt|xfce <command> [args...]" >&2; exit 2 ;;
 esac
 . "$(dirname "$0")/desktop-session.sh"
 desktop_begin "$desktop"
@@ -35,9 +43,16 @@ desktop_begin "$desktop"
 # private one.
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
+# Every desktop has a session bus of its own, with the services its window
+# manager asks for and the stand-in notification service: a client never
+# reaches the bus of whoever runs this, nor starts one on the display.
+case "$desktop" in
+  kwin) start_bus org.kde.kglobalaccel ;;
+  *) start_bus ;;
+esac
 
 case "$desktop" in
-openbox)
+openbox|lxqt)
   cat >"$work/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -85,7 +100,6 @@ PREFS
   icewm >"$work/wm.log" 2>&1 &
   ;;
 kwin)
-  start_bus
   # Compositing off (Xvfb has no GPU, and effects animate minimizing), and
   # no crash handler restarting it on another display.
   mkdir -p "$XDG_CONFIG_HOME"
@@ -120,6 +134,34 @@ await_window_manager "$work/wm.log"
 
 case "$desktop" in
   openbox|kwin) [ "${QUORVEL_TRAY:-1}" = 0 ] || start_trayer ;;
+  lxqt)
+    # Its settings under XDG_CONFIG_HOME: one panel holding the status
+    # notifier tray alone, so what it draws is the icons.
+    mkdir -p "$XDG_CONFIG_HOME/lxqt"
+    cat >"$XDG_CONFIG_HOME/lxqt/panel.conf" <<'CONF'
+[General]
+__userfile__=true
+panels=panel1
+
+[panel1]
+position=Bottom
+alignment=-1
+desktop=0
+panelSize=28
+iconSize=22
+lineCount=1
+width=100
+width-percent=true
+hidable=false
+plugins=statusnotifier
+
+[statusnotifier]
+type=statusnotifier
+CONF
+    lxqt-panel >"$work/panel.log" 2>&1 &
+    started
+    await_status_notifier_host "$work/panel.log"
+    ;;
 esac
 
 run_command "$@"

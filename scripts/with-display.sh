@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a private X display for Wine: Xvfb at 1024x738 (so the
 # work area is 0,0-1024,738), an XEmbed tray host so Wine docks tray icons
-# instead of opening a window of its own, and a ready Wine prefix.
+# instead of opening a window of its own, a ready Wine prefix, and a private
+# D-Bus session bus that can start no service.
 #   scripts/with-display.sh <command> [args...]
 # Environment: QUORVEL_SCREEN (default 1024x738x24), WINEPREFIX (default
 # build/wineprefix in the repository).
@@ -16,15 +17,18 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # The server picks a free display number itself and writes it once it
 # accepts connections: two runs started together cannot take the same one.
 display_file=$(mktemp)
+bus_conf=$(mktemp)
 Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 tray_pid=
+bus_pid=
 cleanup() {
   [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$display_file"
+  rm -f "$display_file" "$bus_conf" "$bus_conf.address"
 }
 trap cleanup EXIT
 for _ in $(seq 1 200); do
@@ -64,6 +68,34 @@ if [ ! -f "$WINEPREFIX/.quorvel-ready" ]; then
   wineserver -w || true
   touch "$WINEPREFIX/.quorvel-ready"
 fi
+
+# A session bus of its own that can start no service: a notification daemon
+# of the machine's or the caller's own session bus stays out of the tests.
+cat >"$bus_conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=${TMPDIR:-/tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+
+dbus-daemon --config-file="$bus_conf" --nofork --nopidfile --print-address=3 3>"$bus_conf.address" \
+  >/dev/null 2>&1 &
+bus_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$bus_conf.address" ] && break
+  sleep 0.05
+done
+[ -s "$bus_conf.address" ] || { echo "with-display: dbus-daemon did not start" >&2; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$bus_conf.address")
+export DBUS_SESSION_BUS_ADDRESS
 
 set +e
 "$@"

@@ -5,9 +5,10 @@
 # StatusNotifierItem host (and the StatusNotifierWatcher) on that bus.
 #   scripts/with-xfce.sh <command> [args...]
 # Environment: QUORVEL_SCREEN (default 1280x1024x24), QUORVEL_KEEP_LOG=1 to
-# keep the desktop's logs. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS
-# and QUORVEL_WM_PID (as with-desktop.sh gives it); the display, the bus and
-# everything on them go when it ends.
+# keep the desktop's logs, QUORVEL_NOTIFICATIONS=0 for no notification
+# service. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS,
+# QUORVEL_NOTIFICATIONS_LOG and QUORVEL_WM_PID (as with-desktop.sh gives
+# them); the display, the bus and everything on them go when it ends.
 set -euo pipefail
 . "$(dirname "$0")/desktop-session.sh"
 desktop_begin xfce
@@ -55,7 +56,7 @@ cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml" <<'XML'
 </channel>
 XML
 
-start_bus
+start_bus org.xfce.Xfconf
 
 xfwm4 --compositor=off >"$work/xfwm4.log" 2>&1 &
 started
@@ -64,14 +65,6 @@ await_window_manager "$work/xfwm4.log"
 
 xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &
 started
-# Ready when the panel's tray has taken the watcher's name and registered as
-# its host.
-host_ready() {
-  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-    org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
-    string:IsStatusNotifierHostRegistered 2>/dev/null | grep -q 'boolean true'
-}
-await host_ready || {
-  echo "with-xfce: xfce4-panel's status tray did not start" >&2; cat "$work/panel.log" >&2; exit 1; }
+await_status_notifier_host "$work/panel.log"
 
 run_command "$@"

@@ -306,11 +306,20 @@ std::vector<HWND> ForeignWindows::Open(const std::vector<std::wstring>& specs) {
         command += L" \"" + spec + L"\"";
         titles.push_back(spec.substr(0, spec.find(L':')));
     }
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
-        std::fprintf(stderr, "e2e: the window owner did not start (error %lu)\n", GetLastError());
-        return {};
+    // Wine reports a new process that ended before its start was complete as
+    // ERROR_INTERNAL_ERROR; on a loaded machine a start of the owner has been
+    // seen to end so, now and then (tests/e2e/README.md). The owner is the
+    // harness's own helper, not the program under test: such a start is
+    // tried again, a few times, each failure said on stderr.
+    constexpr int kStarts = 4;
+    for (int start = 1;; start++) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) break;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "e2e: the window owner did not start (error %lu, start %d of %d)\n", error, start,
+                     kStarts);
+        if (error != ERROR_INTERNAL_ERROR || start == kStarts) return {};
     }
     std::vector<HWND> found(titles.size());
     const bool all = WaitUntil([&] {

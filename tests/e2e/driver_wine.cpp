@@ -268,7 +268,10 @@ public:
         const std::wstring program = n > 0 && n < MAX_PATH ? std::wstring(shortPath) : Program();
         const std::wstring command =
             L"cmd.exe /q /c \"for %v in (" + list + L") do (" + program + L" %v & if errorlevel 1 exit 1)\"";
-        return RunCaptured(cmd.c_str(), command);
+        // Each verb of the loop has the bound one verb has: on a loaded
+        // machine twenty starts of a Wine process alone have taken longer
+        // than one bound.
+        return RunCaptured(cmd.c_str(), command, kCommandMs * static_cast<DWORD>(verbs.size()));
     }
 
     std::vector<WindowId> OpenWindows(const std::vector<WindowPlan>& plans) override {
@@ -472,7 +475,7 @@ private:
     // under test when none was started.
     std::wstring Program() const { return session_ ? session_->ExeCopy() : QuorvelSession::exePath; }
 
-    Ran RunCaptured(const wchar_t* application, std::wstring command) {
+    Ran RunCaptured(const wchar_t* application, std::wstring command, DWORD boundMs = kCommandMs) {
         const std::wstring outPath = scratch_ + L"\\out", errPath = scratch_ + L"\\err";
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -487,7 +490,7 @@ private:
         Ran ran;
         if (CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                            nullptr, &si, &pi)) {
-            if (e2e::WaitForExit(pi.hProcess, kCommandMs)) {
+            if (e2e::WaitForExit(pi.hProcess, boundMs)) {
                 DWORD code = 0;
                 GetExitCodeProcess(pi.hProcess, &code);
                 ran.code = static_cast<int>(code);

@@ -1,15 +1,17 @@
 // A short pass over what a person does with quorvel on a desktop, written
 // once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
-// icewm, kwin, i3, xfce): the icon docked and both menus, tile and cascade on
-// the work area, minimize all and restore all, close all, a dialog inside the
-// work area, and exit writing the settings file. What a desktop does
-// differently is said once, in its row of the table below; where the tray is
-// a status notifier host (xfce's), the icon is clicked where the panel draws
-// it (e2e_x11/sni_tray.h).
+// icewm, kwin, i3, xfce, lxqt): the icon docked and both menus, again and
+// again, tile and cascade on the work area, minimize all and restore all,
+// close all, a dialog inside the work area, and exit writing the settings
+// file. What a desktop does differently is said once, in its row of the
+// table below; where the tray is a status notifier host (xfce's, lxqt's),
+// the icon is clicked where the panel draws it (e2e_x11/sni_tray.h).
 //   make test-x11-desktops   (each desktop on a display of its own)
 #include "e2e_x11/x11_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace x11e2e {
 namespace {
@@ -39,25 +41,56 @@ const Desktop kDesktops[] = {
     {"i3", "i3", true, false, false},
     // xfwm4; the icon is an item on xfce4-panel's status tray.
     {"xfce", "Xfwm4", false, true, true},
+    // openbox; the icon is an item on lxqt-panel's status tray, which reads
+    // the item's menu path once.
+    {"lxqt", "Openbox", false, true, true},
 };
 
-// The desktop this display runs, by its window manager's name.
+// The desktop this display runs: the one scripts/with-desktop.sh names, else
+// the one whose window manager this is.
 const Desktop* ThisDesktop() {
+    if (const char* named = std::getenv("QUORVEL_DESKTOP"); named && *named) {
+        for (const Desktop& d : kDesktops)
+            if (std::strcmp(d.name, named) == 0) return &d;
+        return nullptr;
+    }
     const std::string name = WindowManagerName();
     for (const Desktop& d : kDesktops)
         if (name.rfind(d.wmName, 0) == 0) return &d;
     return nullptr;
 }
 
-// The message box a run shows once to say that arranging is the window
-// manager's job (no notification service runs on these displays).
+// How a run says once that arranging is the window manager's job: a
+// desktop notification with this summary where the session runs a
+// notification service, else a message box with this title.
+const char kNoticeSummary[] = "Quorvel: arranging is the window manager's job";
 const char kNoticeTitle[] = "Quorvel";
+
+// The notifications the session's stand-in service was given
+// (scripts/notification-service.py: app, summary and body, one a line), or
+// none where the session runs no notification service.
+std::vector<std::string> NotificationsGiven() {
+    std::vector<std::string> lines;
+    const char* path = std::getenv("QUORVEL_NOTIFICATIONS_LOG");
+    if (!path || !*path) return lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool NotificationServiceRuns() {
+    const char* path = std::getenv("QUORVEL_NOTIFICATIONS_LOG");
+    return path && *path;
+}
 
 class DesktopPass : public QuorvelTest {
 protected:
     void SetUp() override {
         desktop_ = ThisDesktop();
         if (!desktop_) GTEST_SKIP() << "a desktop the pass does not know: " << WindowManagerName();
+        // The service outlives each run: this run's notices are the ones
+        // given from now on.
+        notificationsBefore_ = NotificationsGiven().size();
         QuorvelTest::SetUp();
     }
 
@@ -79,18 +112,38 @@ protected:
         return out;
     }
 
+    // This run's notices that arranging is the window manager's job: the
+    // notifications with its summary where a notification service runs,
+    // else its message boxes.
+    std::vector<std::string> Notices() {
+        std::vector<std::string> out;
+        if (!NotificationServiceRuns()) {
+            for (Window w : Q().ShownWindows(kNoticeTitle)) out.push_back(Describe(w));
+            return out;
+        }
+        const std::vector<std::string> given = NotificationsGiven();
+        for (size_t i = notificationsBefore_; i < given.size(); i++)
+            if (given[i].find(std::string("\t") + kNoticeSummary + "\t") != std::string::npos) out.push_back(given[i]);
+        return out;
+    }
+
     // On a desktop that places the windows itself: an arrangement moves
-    // nothing, and the notice has come, once a run.
+    // nothing, and the notice has come, once a run, the way the session
+    // offers (and a notification is not shown twice as a message box).
     void ExpectLeftToTheWindowManager(const std::vector<Window>& windows, const std::vector<Rect>& before) {
         ASSERT_TRUE(Q().Sync());
         EXPECT_EQ(Rects(windows), before) << "an arrangement moved windows the window manager places";
-        EXPECT_TRUE(WaitUntil([&] { return Q().ShownWindows(kNoticeTitle).size() == 1; }))
-            << Q().ShownWindows(kNoticeTitle).size() << " notices shown";
+        EXPECT_TRUE(WaitUntil([&] { return Notices().size() == 1; }))
+            << Notices().size() << " notices " << (NotificationServiceRuns() ? "given" : "shown")
+            << "; notifications given: " << ::testing::PrintToString(NotificationsGiven());
+        if (NotificationServiceRuns())
+            EXPECT_TRUE(Q().ShownWindows(kNoticeTitle).empty()) << "a message box beside the notification";
         EXPECT_NE(Q().Log().find("places every window itself"), std::string::npos) << Q().Log();
     }
 
 private:
     const Desktop* desktop_ = nullptr;
+    size_t notificationsBefore_ = 0;
 };
 
 TEST_F(DesktopPass, TheIconDocksAndOpensTheShortMenuLeftAndTheFullMenuRight) {
@@ -105,6 +158,16 @@ TEST_F(DesktopPass, TheIconDocksAndOpensTheShortMenuLeftAndTheFullMenuRight) {
     ASSERT_TRUE(Q().Dismiss(right));
     // Three items against twelve and three lines.
     EXPECT_GT(fullHeight, 3 * shortHeight) << "short menu " << shortHeight << " px, full menu " << fullHeight;
+}
+
+// Each right click opens the full menu, however many came before: a tray
+// host keeps calling the menu it was offered first, or reads it anew.
+TEST_F(DesktopPass, TheFullMenuOpensOnEveryRightClick) {
+    for (int click = 1; click <= 3; click++) {
+        const Window menu = Q().OpenMenu(Button::Right);
+        ASSERT_TRUE(menu) << "right click " << click << " opened no menu";
+        ASSERT_TRUE(Q().Dismiss(menu)) << "right click " << click;
+    }
 }
 
 TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {

@@ -49,6 +49,43 @@ std::string WatcherProperty(const std::string& name) {
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(500);
 std::chrono::steady_clock::time_point lastClick{};
 
+// The status notifier panels the cases run on, by their window's name.
+struct TrayPanel {
+    const char* name;
+    // Reads the item's menu path once, when it first meets the item, and
+    // keeps calling that menu (lxqt-panel); the others read it anew on the
+    // item's signals (xfce4-panel).
+    bool readsMenuPathOnce;
+};
+const TrayPanel kPanels[] = {{"xfce4-panel", false}, {"LXQt Panel", true}};
+
+// (xfwm4 keeps no stacking list while no window is framed: the client list.)
+Window FindPanel(const TrayPanel** found) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    Window panel = 0;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char name[] = "_NET_CLIENT_LIST";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
+            atom ? xcb_get_property_reply(
+                       c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr)
+                 : nullptr,
+            &std::free);
+        const auto* windows = list ? static_cast<const Window*>(xcb_get_property_value(list.get())) : nullptr;
+        const int count = list ? xcb_get_property_value_length(list.get()) / 4 : 0;
+        for (int i = 0; i < count && !panel; i++)
+            for (const TrayPanel& p : kPanels)
+                if (Name(windows[i]) == p.name) {
+                    panel = windows[i];
+                    if (found) *found = &p;
+                }
+    }
+    xcb_disconnect(c);
+    return panel;
+}
+
 }  // namespace
 
 bool StatusNotifierHostRunning() {
@@ -88,28 +125,7 @@ std::string MenuPathOf(const std::string& service) {
     return out.substr(from, out.find('"', from) - from);
 }
 
-// (xfwm4 keeps no stacking list while no window is framed: the client list.)
-Window PanelWindow() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    Window panel = 0;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const char name[] = "_NET_CLIENT_LIST";
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> list(
-            atom ? xcb_get_property_reply(
-                       c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr)
-                 : nullptr,
-            &std::free);
-        const auto* windows = list ? static_cast<const Window*>(xcb_get_property_value(list.get())) : nullptr;
-        const int count = list ? xcb_get_property_value_length(list.get()) / 4 : 0;
-        for (int i = 0; i < count && !panel; i++)
-            if (Name(windows[i]) == "xfce4-panel") panel = windows[i];
-    }
-    xcb_disconnect(c);
-    return panel;
-}
+Window PanelWindow() { return FindPanel(nullptr); }
 
 Rect DrawnOnPanel() {
     const Window panel = PanelWindow();
@@ -217,7 +233,12 @@ bool StatusNotifierIcon::Logged(const std::string& text) const {
 }
 
 // The layout's items come last: GetGroupProperties on the path offered now.
+// A panel that reads the path once holds its menu once it has read its
+// layout (GetLayout, which brings the items too), on whichever path.
 bool StatusNotifierIcon::HostHoldsTheMenu() const {
+    const TrayPanel* panel = nullptr;
+    FindPanel(&panel);
+    if (panel && panel->readsMenuPathOnce) return Logged("interface=com.canonical.dbusmenu; member=GetLayout");
     const std::string path = MenuPathOf(service_);
     return !path.empty() && Logged("path=" + path + "; interface=com.canonical.dbusmenu; member=GetGroupProperties");
 }

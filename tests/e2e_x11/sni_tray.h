@@ -1,4 +1,5 @@
-// A status notifier tray (xfce4-panel's, scripts/with-xfce.sh) as a person
+// A status notifier tray (xfce4-panel's, scripts/with-xfce.sh, or
+// lxqt-panel's, scripts/with-desktop.sh lxqt) as a person
 // meets it: the host draws a StatusNotifierItem's icon inside the panel's own
 // window, so there is no window of the program's to find or click. The item
 // is found through the host's watcher on the session bus, the icon by what

@@ -4,6 +4,7 @@
 // menu on a right click tell the program when they do.
 #include "vcl/qt/qt_sni.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -207,13 +208,29 @@ struct StatusNotifierItem::Impl final : QDBusVirtualObject {
     QString tip;
     bool registered = false;
     // The menu's path changes each time a host opens it, which makes the
-    // hosts that show it drop it; each path is opened once.
+    // hosts that read the path again drop the menu they show. A host that
+    // read the path once goes on calling the first one: every path offered
+    // stays the menu's.
     int menuGeneration = 0;
+    // From a host's opening of the menu until the program's own menu is up:
+    // the host's further calls for that one opening (AboutToShow, then the
+    // "opened" event, on one path or two) open nothing more. While the
+    // program's menu is up it holds the pointer, so a host's call then is
+    // of that opening too; one after it closes is the next click.
+    bool opening = false;
     QDBusServiceWatcher* watcher = nullptr;
     QTimer* pointerWait = nullptr;
     QElapsedTimer pointerWaited;
 
     QString MenuPath() const { return kMenuPath + QStringLiteral("/m%1").arg(menuGeneration); }
+
+    bool Offered(const QString& path) const {
+        const QString prefix = kMenuPath + QStringLiteral("/m");
+        if (!path.startsWith(prefix)) return false;
+        bool number = false;
+        const int generation = path.mid(prefix.size()).toInt(&number);
+        return number && generation >= 0 && generation <= menuGeneration;
+    }
 
     QVariantMap ItemProperties() const {
         return {
@@ -274,9 +291,10 @@ struct StatusNotifierItem::Impl final : QDBusVirtualObject {
         });
     }
 
-    // A host opened the stand-in menu at `generation`: it is the right button.
+    // A host opened the stand-in menu at `path`: it is the right button.
     void MenuOpened(const QString& path) {
-        if (path != MenuPath()) return;  // an earlier path: answered already
+        if (opening || QApplication::activePopupWidget() || !Offered(path)) return;
+        opening = true;
         ++menuGeneration;
         // The hosts read the item's properties anew on any of its signals,
         // find another menu path, and drop the open menu.
@@ -293,6 +311,9 @@ struct StatusNotifierItem::Impl final : QDBusVirtualObject {
         if (PointerHeldElsewhere() && pointerWaited.elapsed() < 1000) return;
         pointerWait->stop();
         onMouse(qv::WM_RBUTTONDOWN);
+        // Queued after the call the click posts, which opens the menu: this
+        // runs once the menu is up (or the program refused to open it).
+        QMetaObject::invokeMethod(pointerWait, [this] { opening = false; }, ::Qt::QueuedConnection);
     }
 
     QString introspect(const QString& path) const override {
