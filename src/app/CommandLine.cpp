@@ -126,7 +126,8 @@ std::string HelpText() {
             "While a dialog of the running copy waits for its OK, a verb is refused\n"
             "(the dialog comes forward); finish the dialog first.\n\n"
             "Exit status: 0 done; 1 Quorvel is not running; 2 a bad command line;\n"
-            "3 refused (a dialog is open) or failed; 4 no answer in time.\n";
+            "3 refused (a dialog is open), failed, or no window reached (no window\n"
+            "manager, every request refused: the message says which); 4 no answer in time.\n";
     return text;
 }
 
@@ -142,9 +143,10 @@ std::string UsageError(const std::string& problem) {
 Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
     const std::string name = ProgramName();
     qv::DWORD status = ~qv::DWORD{0};  // stays so unless an answer came
+    std::string detail;
     const auto result = qv::Kernel().AskRunningCopy("Quorvel", verbs::CodeOf(verb),
                                                     static_cast<qv::DWORD>(timeoutSeconds) * 1000, verb.endsProgram,
-                                                    &status);
+                                                    &status, &detail);
     using R = qv::KernelServices::AskResult;
     if (result == R::NoCopy)
         return {kExitNotRunning, name + ": Quorvel is not running; start it with '" + name +
@@ -160,6 +162,9 @@ Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
         return {kExitRefused, name + ": not done: a dialog of the running Quorvel is open; finish it first"};
     case verbs::kFailed:
         return {kExitRefused, name + ": '" + verb.name + "' failed in the running Quorvel; its message says why"};
+    case verbs::kNotReached:
+        return {kExitRefused, name + ": '" + verb.name + "' reached no window: " +
+                                  (detail.empty() ? std::string("the running Quorvel's log says why") : detail)};
     default:
         return {kExitRefused,
                 name + ": the running Quorvel does not know '" + verb.name + "' (an older version is running)"};

@@ -45,26 +45,26 @@ const std::vector<Verb>& Table() {
     return table;
 }
 
-void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer) {
+void RunNow(qv::DWORD code, const Answerer& answer) {
     const std::vector<Verb>& table = Table();
     if (code < 1 || code > table.size() || !Form1 || !Application) {
-        answer(kUnknown);
+        answer(kUnknown, "");
         return;
     }
     if (Application->ActiveModalForm() || Application->MessageBoxOpen()) {
         // A command behind a dialog that waits for its OK would change the
         // windows that dialog is about to act on; the user finishes it first.
         Form1->BringOpenDialogForward();
-        answer(kBusy);
+        answer(kBusy, "");
         return;
     }
     const Verb& verb = table[code - 1];
     // A modal dialog's showing returns only when it closes: its verb is
     // answered from inside it, once it is on screen.
-    auto once = std::make_shared<std::function<void(qv::DWORD)>>(answer);
-    auto give = [once](qv::DWORD status) {
+    auto once = std::make_shared<Answerer>(answer);
+    auto give = [once](qv::DWORD status, const std::string& detail = "") {
         if (!*once) return;
-        (*once)(status);
+        (*once)(status, detail);
         *once = nullptr;
     };
     if (verb.dialog) vcl::CurrentBackend().PostCall([give] { give(kDone); });
@@ -78,8 +78,11 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer) {
     }
     // The caller goes on once told: what the command asked of the windows is
     // carried out and confirmed first.
+    // A command that could not reach the windows did not do what it was
+    // asked, though nothing failed in the program.
     qv::Desktop().EndCommand();
-    give(kDone);
+    const qv::DesktopServices::Outcome outcome = qv::Desktop().LastOutcome();
+    give(outcome.reached ? kDone : kNotReached, outcome.why);
 }
 
 }  // namespace
@@ -94,7 +97,7 @@ const Verb* Find(const std::string& name) {
 
 qv::DWORD CodeOf(const Verb& verb) { return static_cast<qv::DWORD>(&verb - Table().data()) + 1; }
 
-void Run(qv::DWORD code, std::function<void(qv::DWORD)> answer) {
+void Run(qv::DWORD code, Answerer answer) {
     vcl::CurrentBackend().PostCall([code, answer = std::move(answer)] { RunNow(code, answer); });
 }
 

@@ -19,7 +19,14 @@ enum Answer : qv::DWORD {
     kUnknown = 1,  // not a verb of this copy (an older one, say)
     kBusy = 2,     // refused: a modal dialog or a message box of the copy is open
     kFailed = 3,   // it ran into an error, which the copy shows
+    // run, but it reached none of the windows it acts on (no window manager
+    // to list them, every request refused): the answer's line says why
+    kNotReached = 4,
 };
+
+// How the running copy answers: the answer, and a line for the caller's user
+// (empty when the answer says all).
+using Answerer = std::function<void(qv::DWORD answer, const std::string& detail)>;
 
 struct Verb {
     const char* name;
@@ -40,6 +47,6 @@ qv::DWORD CodeOf(const Verb& verb);
 // loop (never inside the call that brought it) and answers once it has run.
 // While a modal dialog or a message box is open the verb is refused, and
 // the dialog comes forward so that the user sees why.
-void Run(qv::DWORD code, std::function<void(qv::DWORD answer)> answer);
+void Run(qv::DWORD code, Answerer answer);
 
 }  // namespace verbs

@@ -99,8 +99,8 @@ TEST(Verbs, TravelUnderFixedNumbers) {
 
 class VerbsTest : public DialogsTest {
 protected:
-    std::function<void(qv::DWORD)> Record() {
-        return [this](qv::DWORD answer) { answers.push_back(answer); };
+    verbs::Answerer Record() {
+        return [this](qv::DWORD answer, const std::string&) { answers.push_back(answer); };
     }
     std::vector<qv::DWORD> answers;
 };
@@ -196,7 +196,7 @@ TEST_F(VerbsTest, ATileVerbIsAnsweredWithEveryWindowMovedOnceAndInPlace) {
     desk.ClearLog();
     std::vector<std::string> movesWhenAnswered;
     std::vector<qv::RECT> rectsWhenAnswered;
-    verbs::Run(Code("tile"), [&](qv::DWORD answer) {
+    verbs::Run(Code("tile"), [&](qv::DWORD answer, const std::string&) {
         answers.push_back(answer);
         movesWhenAnswered = desk.Log("MoveWindow");
         for (qv::HWND w : windows) rectsWhenAnswered.push_back(desk.RectOf(w));

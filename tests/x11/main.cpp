@@ -83,6 +83,9 @@ int AllServices() {
     std::printf("ShowWindow %d\n", d.ShowWindow(any, SW_HIDE));
     HANDLE h = CreateMutexA(nullptr, FALSE, "Quorvel");
     std::printf("CreateMutexA %s %u\n", h ? "handle" : "null", GetLastError());
+    d.EndCommand();
+    const DesktopServices::Outcome outcome = d.LastOutcome();
+    std::printf("reached %d %s\n", outcome.reached ? 1 : 0, outcome.why.c_str());
     return 0;
 }
 

@@ -164,6 +164,9 @@ TEST(Session, WithoutAnEwmhWindowManagerTheProblemIsNamed) {
     // Nothing to walk; the screen is still measured.
     EXPECT_NE(r.out.find("GetWindow (nil)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SystemParametersInfoA 1 0,0 800,600"), std::string::npos) << r.out;
+    // A walk that found no window manager to list the windows reached none:
+    // not a desktop without windows.
+    EXPECT_NE(r.out.find("reached 0 no window manager"), std::string::npos) << r.out;
 
     const RunResult probe = RunProgram({QUORVEL_X11_PROBE}, {"DISPLAY=" + bare.Name()});
     EXPECT_EQ(probe.exitCode, 1);

@@ -62,7 +62,9 @@ void RunListenerCall() noexcept {
         return FALSE;
     RequestData request;
     std::memcpy(&request, data->lpData, sizeof request);
-    RequestHandler()(request.command, [caller, serial = request.serial](DWORD status) {
+    // The answer is one posted message: no room for its line, which the
+    // caller does without.
+    RequestHandler()(request.command, [caller, serial = request.serial](DWORD status, const std::string&) {
         ::PostMessageW(caller, kAnswer, serial, status);
     });
     return TRUE;
@@ -125,7 +127,7 @@ public:
     }
 
     AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                             DWORD* status) override;
+                             DWORD* status, std::string* detail) override;
 
 private:
     static void Listen(const char* name) {
@@ -153,7 +155,7 @@ private:
 // The caller's side: a message-only window of its own gets the answer; the
 // running copy's process handle tells of its end.
 Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                                                   DWORD* status) {
+                                                   DWORD* status, std::string* /*detail*/) {
     ::HWND listener = FindListener(name);
     if (!listener) return AskResult::NoCopy;
     ::DWORD pid = 0;
