@@ -1,8 +1,9 @@
 // A short pass over what a person does with quorvel on a desktop, written
 // once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
-// icewm, kwin, i3, xfce): the icon docked and both menus, tile and cascade on
-// the work area, minimize all and restore all, close all, a dialog inside the
-// work area, and exit writing the settings file. What a desktop does
+// icewm, kwin, i3, fluxbox, awesome, xfce): the icon docked and both menus,
+// tile and cascade on the work area, minimize all and restore all (a window
+// that takes no input too), close all, a dialog inside the work area, and
+// exit writing the settings file. What a desktop does
 // differently is said once, in its row of the table below; where the tray is
 // a status notifier host (xfce's), the icon is clicked where the panel draws
 // it (e2e_x11/sni_tray.h).
@@ -39,6 +40,11 @@ const Desktop kDesktops[] = {
     {"i3", "i3", true, false, false},
     // xfwm4; the icon is an item on xfce4-panel's status tray.
     {"xfce", "Xfwm4", false, true, true},
+    // Its toolbar along the bottom holds the tray; it draws a border of its
+    // own around each frame.
+    {"fluxbox", "Fluxbox", false, true, true},
+    // Floating by default; it will not activate a window that takes no input.
+    {"awesome", "awesome", false, true, true},
 };
 
 // The desktop this display runs, by its window manager's name.
@@ -177,6 +183,24 @@ TEST_F(DesktopPass, MinimizeAllNamesAWindowTheWindowManagerRefused) {
     EXPECT_NE(named.find("\"Takes no input\" (minimize)"), std::string::npos) << named;
     EXPECT_EQ(named.find("Takes input\""), std::string::npos) << "the minimized window is named too: " << named;
     EXPECT_EQ(log.find("within"), std::string::npos) << "the command waited its whole bound: " << log;
+}
+
+// A window that takes no input comes back with the others: where the window
+// manager will not activate it (awesome), it is mapped, ICCCM's way back from
+// the iconic state, and nothing is named refused.
+TEST_F(DesktopPass, RestoreAllBringsBackAWindowThatTakesNoInput) {
+    if (!D().minimizes || !D().minimizesWithoutInput)
+        GTEST_SKIP() << D().name << " does not minimize a window that takes no input";
+    const Window plain = Client().Open("Takes input", Initial(0), kN);
+    const Window noInput = Client().Open("Takes no input", Initial(1), kN, {"--no-input"});
+    ASSERT_TRUE(plain && noInput);
+    ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+    ASSERT_TRUE(WaitUntil([&] { return Iconic(plain) && Iconic(noInput); })) << DescribeDesktop();
+    ASSERT_TRUE(Q().Choose(Button::Left, "r"));
+    ASSERT_TRUE(Q().Sync());
+    for (Window w : {plain, noInput})
+        EXPECT_TRUE(WaitUntil([&] { return !Iconic(w) && Mapped(w); })) << Describe(w);
+    EXPECT_EQ(Q().Log().find("refused"), std::string::npos) << Q().Log();
 }
 
 // The close rules ask the window manager, which asks the clients: the same
