@@ -11,6 +11,8 @@
 #include "e2e_x11/x11_fixture.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace x11e2e {
 namespace {
@@ -95,6 +97,21 @@ protected:
         EXPECT_NE(Q().Log().find("places every window itself"), std::string::npos) << Q().Log();
     }
 
+    struct VerbRun {
+        int code;
+        std::string err;
+    };
+    // `quorvel VERB`, as a key binding runs it.
+    VerbRun RunVerb(const std::string& verb) {
+        const std::string err = Q().Folder() + ".verb-err";
+        const pid_t pid = Spawn({"sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", Q().ExeCopy(), verb, err});
+        VerbRun run{WaitForExit(pid, 30000), ""};
+        std::stringstream text;
+        text << std::ifstream(err).rdbuf();
+        run.err = text.str();
+        return run;
+    }
+
 private:
     const Desktop* desktop_ = nullptr;
 };
@@ -132,6 +149,33 @@ TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {
     ASSERT_TRUE(Q().Choose(Button::Right, "c"));
     if (D().placesWindowsItself) ExpectLeftToTheWindowManager(windows, before);
     else ExpectArranged(order, Cascaded(3, Gaps{}, 500, 400, windows[0]));
+}
+
+// Tile given twice, a window that sizes itself in character cells among
+// the windows (as xterm): the second finds every window in its cell already,
+// at the size its hints allow, which is no refusal. Both are done (exit 0),
+// nothing is named refused and no notice comes. Where the window manager
+// places the windows itself, the verb did not do what it was asked: exit 3,
+// saying why.
+TEST_F(DesktopPass, TileGivenTwiceIsDoneAndRefusesNothing) {
+    const std::vector<Window> windows = OpenWindows({kN, kN});
+    const Window cells = Client().Open("Cells", Initial(2), kN, {"--resize-inc", "7x13", "--base", "4x4"});
+    ASSERT_TRUE(cells && windows.size() == 2u);
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run == 0 ? "first" : "again");
+        const VerbRun tile = RunVerb("tile");
+        if (D().placesWindowsItself) {
+            EXPECT_EQ(tile.code, 3) << tile.err;
+            EXPECT_NE(tile.err.find("places every window itself"), std::string::npos) << tile.err;
+            continue;
+        }
+        EXPECT_EQ(tile.code, 0) << tile.err;
+        EXPECT_EQ(tile.err, "");
+    }
+    if (D().placesWindowsItself) return;
+    ASSERT_TRUE(Q().Sync());
+    EXPECT_EQ(Q().Log().find("refused"), std::string::npos) << Q().Log();
+    EXPECT_TRUE(Q().ShownWindows(kNoticeTitle).empty()) << "a notice came";
 }
 
 TEST_F(DesktopPass, MinimizeAllAndRestoreAll) {
