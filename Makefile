@@ -99,7 +99,7 @@ test-x11-sni:
 # each of the other desktops, each on a display of its own
 # (scripts/with-desktop.sh; xfce's status tray through scripts/with-xfce.sh);
 # openbox runs them in test-x11-e2e.
-DESKTOPS = icewm kwin i3 xfce
+DESKTOPS = icewm kwin i3 fluxbox awesome xfce
 test-x11-desktops:
 	@for d in $(DESKTOPS); do \
 	  echo "== end-to-end pass of the native quorvel on $$d (scripts/with-desktop.sh $$d)"; \

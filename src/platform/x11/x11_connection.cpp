@@ -377,7 +377,10 @@ Rect Connection::WorkArea() {
             if (w.size() < 4) continue;
             s = {w[0], w[1], w[2], w[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
         }
+        // A range of 0 to 0 is a bar that gave its width alone (awesome's
+        // wibar): the whole edge, as the older property.
         auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
+            if (from == 0 && to == 0) return true;
             return static_cast<long long>(from) < hi && static_cast<long long>(to) >= lo;
         };
         auto width = [](std::uint32_t v) { return static_cast<int>(std::min<std::uint32_t>(v, 0x7FFF)); };
