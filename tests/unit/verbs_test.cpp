@@ -218,6 +218,28 @@ TEST_F(VerbsTest, ATileVerbIsAnsweredWithEveryWindowMovedOnceAndInPlace) {
     EXPECT_EQ(corners.size(), 3u);
 }
 
+// A desktop where the command reached none of its windows (the window
+// manager refused every request).
+class UnreachedDesktop : public qv::SimDesktop {
+public:
+    Outcome LastOutcome() const override { return {false, "the window manager refused these requests: a (move)"}; }
+};
+
+// Run, but without reaching a window: not done, and the caller is told why.
+TEST_F(VerbsTest, AVerbThatReachedNoWindowIsAnsweredSoWithWhy) {
+    UnreachedDesktop unreached;
+    qv::DesktopServices* previous = qv::SetDesktop(&unreached);
+    std::vector<std::string> details;
+    verbs::Run(Code("tile"), [&](qv::DWORD answer, const std::string& detail) {
+        answers.push_back(answer);
+        details.push_back(detail);
+    });
+    RunUntilIdle();
+    qv::SetDesktop(previous);
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kNotReached});
+    EXPECT_EQ(details, std::vector<std::string>{"the window manager refused these requests: a (move)"});
+}
+
 TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {
     AddWindows(1);
     headless().OnMessageBox = [this](const vcl::headless::MessageBoxShown&) {
