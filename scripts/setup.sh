@@ -28,7 +28,8 @@ packages=("${native[@]}"
   wmctrl                                       # the shell tool the X11 benchmark measures beside quorvel
   icewm                                        # a taskbar without a strut: the work area its window manager publishes
   kwin-x11 kwin-style-breeze i3-wm             # the other desktops of the end-to-end pass (make test-x11-desktops)
-  fluxbox awesome                              # window managers the X11 services are checked on (scripts/with-desktop.sh)
+  fluxbox awesome                              # two more desktops of the end-to-end pass (scripts/with-desktop.sh)
+  xterm                                        # a window in character cells, to try tile by hand as the pass does
 )
 if [ "${1:-}" = --native ]; then
   packages=("${native[@]}")

@@ -120,8 +120,19 @@ I3
   i3 -c "$XDG_CONFIG_HOME/i3/config" >"$work/wm.log" 2>&1 &
   ;;
 fluxbox)
-  # It writes its settings under the home folder: a private one.
-  mkdir -p "$work/home"
+  # It writes its settings under the home folder: a private one. Its
+  # toolbar along the bottom, the tray in it; no wallpaper (its setter asks
+  # for tools a test machine lacks, and says so in a window of its own).
+  mkdir -p "$work/home/.fluxbox"
+  cat >"$work/home/.fluxbox/init" <<INIT
+session.screen0.toolbar.visible: true
+session.screen0.toolbar.placement: BottomCenter
+session.screen0.toolbar.widthPercent: 100
+session.screen0.toolbar.tools: iconbar, systemtray
+session.screen0.rootCommand:
+session.styleOverlay: $work/home/.fluxbox/overlay
+INIT
+  echo 'background: none' >"$work/home/.fluxbox/overlay"
   HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
   ;;
 awesome)

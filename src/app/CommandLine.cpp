@@ -131,8 +131,10 @@ std::string HelpText() {
             "While a dialog of the running copy waits for its OK, or one of its menus\n"
             "is open, a verb is refused (the dialog comes forward); finish it first.\n\n"
             "Exit status: 0 done; 1 Quorvel is not running (or ended before running\n"
-            "the verb); 2 a bad command line; 3 refused (a dialog or a menu is open)\n"
-            "or failed; 4 no answer in time (the verb is then dropped, never run later).\n";
+            "the verb); 2 a bad command line; 3 refused (a dialog or a menu is open),\n"
+            "failed, or no window reached (no window manager, every request refused:\n"
+            "the message says which); 4 no answer in time (the verb is then dropped,\n"
+            "never run later).\n";
     return text;
 }
 
@@ -148,9 +150,10 @@ std::string UsageError(const std::string& problem) {
 Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
     const std::string name = ProgramName();
     qv::DWORD status = ~qv::DWORD{0};  // stays so unless an answer came
+    std::string detail;
     const auto result = qv::Kernel().AskRunningCopy("Quorvel", verbs::CodeOf(verb),
                                                     static_cast<qv::DWORD>(timeoutSeconds) * 1000, verb.endsProgram,
-                                                    &status);
+                                                    &status, &detail);
     using R = qv::KernelServices::AskResult;
     if (result == R::NoCopy)
         return {kExitNotRunning, name + ": Quorvel is not running; start it with '" + name +
@@ -174,6 +177,9 @@ Outcome SendVerb(const verbs::Verb& verb, int timeoutSeconds) {
                                          "names it); make the file writable and try again, or choose exit in the "
                                          "tray menu, which then offers to end without saving"};
         return {kExitRefused, name + ": '" + verb.name + "' failed in the running Quorvel; its message says why"};
+    case verbs::kNotReached:
+        return {kExitRefused, name + ": '" + verb.name + "' reached no window: " +
+                                  (detail.empty() ? std::string("the running Quorvel's log says why") : detail)};
     default:
         return {kExitRefused,
                 name + ": the running Quorvel does not know '" + verb.name + "' (an older version is running)"};

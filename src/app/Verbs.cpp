@@ -48,11 +48,11 @@ const std::vector<Verb>& Table() {
     return table;
 }
 
-void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const std::function<bool()>& waiting) {
+void RunNow(qv::DWORD code, const Answerer& answer, const std::function<bool()>& waiting) {
     const std::vector<Verb>& table = Table();
     if (waiting && !waiting()) {
         // Its caller has given up (and told its user that the command had
-        // not run) or gone: run now, it would happen behind their back.
+        // not run) or gone: running it now would happen behind their back.
         const std::string name = code >= 1 && code <= table.size() ? table[code - 1].name : std::to_string(code);
         std::fprintf(stderr, "%s: '%s' dropped: its caller no longer waits for it\n", cli::ProgramName(),
                      name.c_str());
@@ -60,7 +60,7 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const 
         return;
     }
     if (code < 1 || code > table.size() || !Form1 || !Application) {
-        answer(kUnknown);
+        answer(kUnknown, "");
         return;
     }
     if (Application->ActiveModalForm() || Application->MessageBoxOpen() || Application->MenuOpen()) {
@@ -69,16 +69,16 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const 
         // An open menu runs the loop inside it: a command run there would
         // open its dialog inside the menu, under the user's hand.
         Form1->BringOpenDialogForward();
-        answer(kBusy);
+        answer(kBusy, "");
         return;
     }
     const Verb& verb = table[code - 1];
     // A modal dialog's showing returns only when it closes: its verb is
     // answered from inside it, once it is on screen.
-    auto once = std::make_shared<std::function<void(qv::DWORD)>>(answer);
-    auto give = [once](qv::DWORD status) {
+    auto once = std::make_shared<Answerer>(answer);
+    auto give = [once](qv::DWORD status, const std::string& detail = "") {
         if (!*once) return;
-        (*once)(status);
+        (*once)(status, detail);
         *once = nullptr;
     };
     if (verb.dialog) vcl::CurrentBackend().PostCall([give] { give(kDone); });
@@ -97,8 +97,11 @@ void RunNow(qv::DWORD code, const std::function<void(qv::DWORD)>& answer, const 
     }
     // The caller goes on once told: what the command asked of the windows is
     // carried out and confirmed first.
+    // A command that could not reach the windows did not do what it was
+    // asked, though nothing failed in the program.
     qv::Desktop().EndCommand();
-    give(kDone);
+    const qv::DesktopServices::Outcome outcome = qv::Desktop().LastOutcome();
+    give(outcome.reached ? kDone : kNotReached, outcome.why);
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ const Verb* Find(const std::string& name) {
 
 qv::DWORD CodeOf(const Verb& verb) { return static_cast<qv::DWORD>(&verb - Table().data()) + 1; }
 
-void Run(qv::DWORD code, std::function<void(qv::DWORD)> answer, std::function<bool()> waiting) {
+void Run(qv::DWORD code, Answerer answer, std::function<bool()> waiting) {
     vcl::CurrentBackend().PostCall([code, answer = std::move(answer), waiting = std::move(waiting)] {
         RunNow(code, answer, waiting);
     });

@@ -19,7 +19,14 @@ enum Answer : qv::DWORD {
     kUnknown = 1,  // not a verb of this copy (an older one, say)
     kBusy = 2,     // refused: a modal dialog, a message box or a menu of the copy is open
     kFailed = 3,   // it ran into an error, which the copy shows
+    // run, but it reached none of the windows it acts on (no window manager
+    // to list them, every request refused): the answer's line says why
+    kNotReached = 4,
 };
+
+// How the running copy answers: the answer, and a line for the caller's user
+// (empty when the answer says all).
+using Answerer = std::function<void(qv::DWORD answer, const std::string& detail)>;
 
 struct Verb {
     const char* name;
@@ -42,6 +49,6 @@ qv::DWORD CodeOf(const Verb& verb);
 // refused, and the dialog comes forward so that the user sees why. A verb
 // whose caller no longer waits (`waiting` says false when it is to run) is
 // dropped: not run, not answered, only logged.
-void Run(qv::DWORD code, std::function<void(qv::DWORD answer)> answer, std::function<bool()> waiting = {});
+void Run(qv::DWORD code, Answerer answer, std::function<bool()> waiting = {});
 
 }  // namespace verbs

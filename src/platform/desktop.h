@@ -3,6 +3,8 @@
 // simulated desktop used by the tests.
 #pragma once
 
+#include <string>
+
 #include "platform/wintypes.h"
 
 namespace qv {
@@ -31,6 +33,18 @@ public:
     // waiting for each confirm what is still in flight here, and start the
     // next command afresh.
     virtual void EndCommand() {}
+
+    // Not a Win32 call either: whether the command that ended last reached
+    // the windows it acted on. Not when there was no window manager to give
+    // it any, or when every request it made was refused or never carried
+    // out; `why` then tells the user so, naming the windows. A command that
+    // found no windows to act on, or had some of its requests carried out,
+    // did reach them.
+    struct Outcome {
+        bool reached = true;
+        std::string why;
+    };
+    virtual Outcome LastOutcome() const { return {}; }
 };
 
 // The services the program uses. On Windows this is the real desktop unless a

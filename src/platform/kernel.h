@@ -42,8 +42,10 @@ public:
 
     // A command for the running copy from a later one started with a verb:
     // the command's number in the program's own list, and how to answer once
-    // it has run. The number and the answer mean nothing to the services.
-    using CopyAnswer = std::function<void(DWORD status)>;
+    // it has run. The number and the answer mean nothing to the services;
+    // `detail` is a line for the caller's user, which services that can
+    // carry text pass on (empty when there is nothing to add).
+    using CopyAnswer = std::function<void(DWORD status, const std::string& detail)>;
     // Whether the later copy still waits for the answer: false once it has
     // given up (its time is over) or gone. A command it no longer waits for
     // must not run: its caller was told it had not.
@@ -64,10 +66,11 @@ public:
     // Sends a command to the running copy and waits up to `timeoutMs` for
     // its answer (the running copy is told the time, and drops the command
     // once it is over). With `untilGone`, an answer of 0 is followed by a wait
-    // (within the same time) for the running copy to end.
+    // (within the same time) for the running copy to end. `detail` gets the
+    // answer's line for the user, where the services carry one.
     virtual AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                                     DWORD* status) {
-        (void)name, (void)command, (void)timeoutMs, (void)untilGone, (void)status;
+                                     DWORD* status, std::string* detail) {
+        (void)name, (void)command, (void)timeoutMs, (void)untilGone, (void)status, (void)detail;
         return AskResult::NoCopy;
     }
 };

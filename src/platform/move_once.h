@@ -35,6 +35,7 @@ public:
     BOOL SetForegroundWindow(HWND hWnd) override;
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override;
     void EndCommand() override;
+    Outcome LastOutcome() const override { return inner_.LastOutcome(); }
 
     DesktopServices& Inner() { return inner_; }
 

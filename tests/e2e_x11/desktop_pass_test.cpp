@@ -1,17 +1,19 @@
 // A short pass over what a person does with quorvel on a desktop, written
 // once for every desktop it is tested on (scripts/with-desktop.sh: openbox,
-// icewm, kwin, i3, xfce, lxqt): the icon docked and both menus, again and
-// again, tile and cascade on the work area, minimize all and restore all,
-// close all, a dialog inside the work area, and exit writing the settings
-// file. What a desktop does differently is said once, in its row of the
-// table below; where the tray is a status notifier host (xfce's, lxqt's),
-// the icon is clicked where the panel draws it (e2e_x11/sni_tray.h).
+// icewm, kwin, i3, fluxbox, awesome, xfce, lxqt): the icon docked and both
+// menus, again and again, tile and cascade on the work area, minimize all and
+// restore all (a window that takes no input too), close all, a dialog inside
+// the work area, and exit writing the settings file. What a desktop does
+// differently is said once, in its row of the table below; where the tray is
+// a status notifier host (xfce's, lxqt's), the icon is clicked where the
+// panel draws it (e2e_x11/sni_tray.h).
 //   make test-x11-desktops   (each desktop on a display of its own)
 #include "e2e_x11/x11_fixture.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace x11e2e {
 namespace {
@@ -44,6 +46,11 @@ const Desktop kDesktops[] = {
     // openbox; the icon is an item on lxqt-panel's status tray, which reads
     // the item's menu path once.
     {"lxqt", "Openbox", false, true, true},
+    // Its toolbar along the bottom holds the tray; it draws a border of its
+    // own around each frame.
+    {"fluxbox", "Fluxbox", false, true, true},
+    // Floating by default; it will not activate a window that takes no input.
+    {"awesome", "awesome", false, true, true},
 };
 
 // The desktop this display runs: the one scripts/with-desktop.sh names, else
@@ -141,6 +148,21 @@ protected:
         EXPECT_NE(Q().Log().find("places every window itself"), std::string::npos) << Q().Log();
     }
 
+    struct VerbRun {
+        int code;
+        std::string err;
+    };
+    // `quorvel VERB`, as a key binding runs it.
+    VerbRun RunVerb(const std::string& verb) {
+        const std::string err = Q().Folder() + ".verb-err";
+        const pid_t pid = Spawn({"sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", Q().ExeCopy(), verb, err});
+        VerbRun run{WaitForExit(pid, 30000), ""};
+        std::stringstream text;
+        text << std::ifstream(err).rdbuf();
+        run.err = text.str();
+        return run;
+    }
+
 private:
     const Desktop* desktop_ = nullptr;
     size_t notificationsBefore_ = 0;
@@ -189,6 +211,33 @@ TEST_F(DesktopPass, TileAndCascadeFillTheWorkArea) {
     ASSERT_TRUE(Q().Choose(Button::Right, "c"));
     if (D().placesWindowsItself) ExpectLeftToTheWindowManager(windows, before);
     else ExpectArranged(order, Cascaded(3, Gaps{}, 500, 400, windows[0]));
+}
+
+// Tile given twice, a window that sizes itself in character cells among
+// the windows (as xterm): the second finds every window in its cell already,
+// at the size its hints allow, which is no refusal. Both are done (exit 0),
+// nothing is named refused and no notice comes. Where the window manager
+// places the windows itself, the verb did not do what it was asked: exit 3,
+// saying why.
+TEST_F(DesktopPass, TileGivenTwiceIsDoneAndRefusesNothing) {
+    const std::vector<Window> windows = OpenWindows({kN, kN});
+    const Window cells = Client().Open("Cells", Initial(2), kN, {"--resize-inc", "7x13", "--base", "4x4"});
+    ASSERT_TRUE(cells && windows.size() == 2u);
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run == 0 ? "first" : "again");
+        const VerbRun tile = RunVerb("tile");
+        if (D().placesWindowsItself) {
+            EXPECT_EQ(tile.code, 3) << tile.err;
+            EXPECT_NE(tile.err.find("places every window itself"), std::string::npos) << tile.err;
+            continue;
+        }
+        EXPECT_EQ(tile.code, 0) << tile.err;
+        EXPECT_EQ(tile.err, "");
+    }
+    if (D().placesWindowsItself) return;
+    ASSERT_TRUE(Q().Sync());
+    EXPECT_EQ(Q().Log().find("refused"), std::string::npos) << Q().Log();
+    EXPECT_TRUE(Q().ShownWindows(kNoticeTitle).empty()) << "a notice came";
 }
 
 TEST_F(DesktopPass, MinimizeAllAndRestoreAll) {
@@ -240,6 +289,24 @@ TEST_F(DesktopPass, MinimizeAllNamesAWindowTheWindowManagerRefused) {
     EXPECT_NE(named.find("\"Takes no input\" (minimize)"), std::string::npos) << named;
     EXPECT_EQ(named.find("Takes input\""), std::string::npos) << "the minimized window is named too: " << named;
     EXPECT_EQ(log.find("within"), std::string::npos) << "the command waited its whole bound: " << log;
+}
+
+// A window that takes no input comes back with the others: where the window
+// manager will not activate it (awesome), it is mapped, ICCCM's way back from
+// the iconic state, and nothing is named refused.
+TEST_F(DesktopPass, RestoreAllBringsBackAWindowThatTakesNoInput) {
+    if (!D().minimizes || !D().minimizesWithoutInput)
+        GTEST_SKIP() << D().name << " does not minimize a window that takes no input";
+    const Window plain = Client().Open("Takes input", Initial(0), kN);
+    const Window noInput = Client().Open("Takes no input", Initial(1), kN, {"--no-input"});
+    ASSERT_TRUE(plain && noInput);
+    ASSERT_TRUE(Q().Choose(Button::Right, "m"));
+    ASSERT_TRUE(WaitUntil([&] { return Iconic(plain) && Iconic(noInput); })) << DescribeDesktop();
+    ASSERT_TRUE(Q().Choose(Button::Left, "r"));
+    ASSERT_TRUE(Q().Sync());
+    for (Window w : {plain, noInput})
+        EXPECT_TRUE(WaitUntil([&] { return !Iconic(w) && Mapped(w); })) << Describe(w);
+    EXPECT_EQ(Q().Log().find("refused"), std::string::npos) << Q().Log();
 }
 
 // The close rules ask the window manager, which asks the clients: the same

@@ -207,10 +207,28 @@ Rect ScreenRect() {
     return {0, 0, now->width_in_pixels, now->height_in_pixels};
 }
 
+// Without _NET_WORKAREA (i3, awesome): the screen less the edges the shown
+// top-level windows reserve (a bar's strut), each along its whole edge.
+Rect ScreenLessStruts() {
+    Rect r = ScreenRect();
+    const Rect screen = r;
+    for (Window w : Children(root)) {
+        if (!Mapped(w)) continue;
+        std::vector<uint32_t> s = Values32(w, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL);
+        if (s.size() < 4) s = Values32(w, "_NET_WM_STRUT", XCB_ATOM_CARDINAL);
+        if (s.size() < 4) continue;
+        r.left = std::max(r.left, static_cast<int>(s[0]));
+        r.right = std::min(r.right, screen.right - static_cast<int>(s[1]));
+        r.top = std::max(r.top, static_cast<int>(s[2]));
+        r.bottom = std::min(r.bottom, screen.bottom - static_cast<int>(s[3]));
+    }
+    return r;
+}
+
 Rect WorkArea() {
     const std::vector<uint32_t> v = Values32(root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
     const size_t at = 4 * CurrentDesktop();
-    if (v.size() < at + 4) return ScreenRect();
+    if (v.size() < at + 4) return ScreenLessStruts();
     const int x = static_cast<int>(v[at]), y = static_cast<int>(v[at + 1]);
     return {x, y, x + static_cast<int>(v[at + 2]), y + static_cast<int>(v[at + 3])};
 }

@@ -110,18 +110,22 @@ TEST(Verbs, TravelUnderFixedNumbers) {
 // channel, whatever the verb.
 class ChannelGives : public qv::KernelServices {
 public:
-    ChannelGives(AskResult result, qv::DWORD status) : result_(result), status_(status) {}
+    ChannelGives(AskResult result, qv::DWORD status, std::string detail = "")
+        : result_(result), status_(status), detail_(std::move(detail)) {}
     qv::HANDLE CreateMutexA(void*, qv::BOOL, const char*) override { return nullptr; }
     qv::DWORD GetLastError() override { return 0; }
     std::string ModuleFileName() override { return ""; }
-    AskResult AskRunningCopy(const char*, qv::DWORD, qv::DWORD, bool, qv::DWORD* status) override {
+    AskResult AskRunningCopy(const char*, qv::DWORD, qv::DWORD, bool, qv::DWORD* status,
+                             std::string* detail) override {
         if (result_ == AskResult::Answered) *status = status_;
+        if (detail) *detail = detail_;
         return result_;
     }
 
 private:
     AskResult result_;
     qv::DWORD status_;
+    std::string detail_;
 };
 
 // What the caller says for each way its verb can end. A copy that ended
@@ -133,17 +137,21 @@ TEST(CommandLine, TheCallerSaysHowItsVerbEnded) {
         qv::DWORD status;
         int code;
         const char* message;  // a part of it; "" for none at all
+        const char* detail = "";  // the running copy's line
     };
     const Case cases[] = {
         {R::Answered, verbs::kDone, cli::kExitDone, ""},
         {R::Answered, verbs::kBusy, cli::kExitRefused, "a dialog or a menu of the running Quorvel is open"},
         {R::Answered, verbs::kFailed, cli::kExitRefused, "'tile' failed"},
+        {R::Answered, verbs::kNotReached, cli::kExitRefused, "'tile' reached no window: no window manager",
+         "no window manager"},
+        {R::Answered, verbs::kNotReached, cli::kExitRefused, "reached no window: the running Quorvel's log says why"},
         {R::NoCopy, 0, cli::kExitNotRunning, "Quorvel is not running"},
         {R::NoAnswer, 0, cli::kExitNoAnswer, "did not answer within 10 seconds"},
         {R::Ended, 0, cli::kExitNotRunning, ": Quorvel ended before running 'tile'"},
     };
     for (const Case& c : cases) {
-        ChannelGives channel(c.result, c.status);
+        ChannelGives channel(c.result, c.status, c.detail);
         qv::KernelServices* previous = qv::SetKernel(&channel);
         const cli::Outcome outcome = cli::SendVerb(*verbs::Find("tile"), 10);
         qv::SetKernel(previous);
@@ -157,8 +165,8 @@ TEST(CommandLine, TheCallerSaysHowItsVerbEnded) {
 
 class VerbsTest : public DialogsTest {
 protected:
-    std::function<void(qv::DWORD)> Record() {
-        return [this](qv::DWORD answer) { answers.push_back(answer); };
+    verbs::Answerer Record() {
+        return [this](qv::DWORD answer, const std::string&) { answers.push_back(answer); };
     }
     std::vector<qv::DWORD> answers;
 };
@@ -264,22 +272,9 @@ TEST_F(VerbsTest, AnExitThatCannotSaveFailsEveryTimeWithoutAsking) {
     EXPECT_EQ(shell.Icons().size(), 1u);
 }
 
-// A kernel whose running copy answers every verb with one status.
-class AnsweringKernel : public qv::SimKernel {
-public:
-    explicit AnsweringKernel(qv::DWORD answer) : answer_(answer) {}
-    AskResult AskRunningCopy(const char*, qv::DWORD, qv::DWORD, bool, qv::DWORD* status) override {
-        *status = answer_;
-        return AskResult::Answered;
-    }
-
-private:
-    qv::DWORD answer_;
-};
-
 // The caller of an exit that could not save is told so, and what to do.
 TEST(SendVerb, AFailedExitSaysTheSettingsCannotBeSaved) {
-    AnsweringKernel kernel(verbs::kFailed);
+    ChannelGives kernel(qv::KernelServices::AskResult::Answered, verbs::kFailed);
     qv::KernelServices* previous = qv::SetKernel(&kernel);
     const cli::Outcome exit = cli::SendVerb(*verbs::Find("exit"), 15);
     const cli::Outcome tile = cli::SendVerb(*verbs::Find("tile"), 15);
@@ -302,7 +297,7 @@ TEST_F(VerbsTest, ATileVerbIsAnsweredWithEveryWindowMovedOnceAndInPlace) {
     desk.ClearLog();
     std::vector<std::string> movesWhenAnswered;
     std::vector<qv::RECT> rectsWhenAnswered;
-    verbs::Run(Code("tile"), [&](qv::DWORD answer) {
+    verbs::Run(Code("tile"), [&](qv::DWORD answer, const std::string&) {
         answers.push_back(answer);
         movesWhenAnswered = desk.Log("MoveWindow");
         for (qv::HWND w : windows) rectsWhenAnswered.push_back(desk.RectOf(w));
@@ -330,8 +325,8 @@ TEST_F(VerbsTest, AVerbWhoseCallerNoLongerWaitsIsDroppedAndTheNextRuns) {
     const std::vector<qv::HWND> windows = AddWindows(2);
     bool stillWaits = true;
     std::vector<qv::DWORD> late;
-    verbs::Run(Code("minimize"), [&](qv::DWORD answer) { late.push_back(answer); }, [&] { return stillWaits; });
-    verbs::Run(Code("exit"), [&](qv::DWORD answer) { late.push_back(answer); }, [&] { return stillWaits; });
+    verbs::Run(Code("minimize"), [&](qv::DWORD answer, const std::string&) { late.push_back(answer); }, [&] { return stillWaits; });
+    verbs::Run(Code("exit"), [&](qv::DWORD answer, const std::string&) { late.push_back(answer); }, [&] { return stillWaits; });
     verbs::Run(Code("cascade"), Record(), [] { return true; });
     stillWaits = false;
     RunUntilIdle();
@@ -372,6 +367,28 @@ TEST_F(VerbsTest, AVerbWhileAMenuIsOpenIsRefused) {
     RunUntilIdle();
     EXPECT_EQ(answers.back(), verbs::kDone);
     EXPECT_TRUE(desk.IsMinimized(windows[0]));
+}
+
+// A desktop where the command reached none of its windows (the window
+// manager refused every request).
+class UnreachedDesktop : public qv::SimDesktop {
+public:
+    Outcome LastOutcome() const override { return {false, "the window manager refused these requests: a (move)"}; }
+};
+
+// Run, but without reaching a window: not done, and the caller is told why.
+TEST_F(VerbsTest, AVerbThatReachedNoWindowIsAnsweredSoWithWhy) {
+    UnreachedDesktop unreached;
+    qv::DesktopServices* previous = qv::SetDesktop(&unreached);
+    std::vector<std::string> details;
+    verbs::Run(Code("tile"), [&](qv::DWORD answer, const std::string& detail) {
+        answers.push_back(answer);
+        details.push_back(detail);
+    });
+    RunUntilIdle();
+    qv::SetDesktop(previous);
+    EXPECT_EQ(answers, std::vector<qv::DWORD>{verbs::kNotReached});
+    EXPECT_EQ(details, std::vector<std::string>{"the window manager refused these requests: a (move)"});
 }
 
 TEST_F(VerbsTest, AVerbWhileAMessageBoxIsOpenIsRefused) {

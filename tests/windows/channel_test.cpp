@@ -61,7 +61,7 @@ bool Eventually(const std::function<bool()>& done) {
 TEST(Win32Channel, ACommandIsWaitedForWhileItsCallerWaitsAndNoLonger) {
     std::vector<Heard>& heard = Listen();
     qv::DWORD status = 0;
-    EXPECT_EQ(qv::DefaultKernel().AskRunningCopy(kName, 4, 300, false, &status),
+    EXPECT_EQ(qv::DefaultKernel().AskRunningCopy(kName, 4, 300, false, &status, nullptr),
               qv::KernelServices::AskResult::NoAnswer);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].command, 4u);

@@ -92,6 +92,45 @@ TEST(Move, AClientThatRoundsToCharacterCellsEndsAtMostOneCellSmaller) {
     EXPECT_LE(clientHeight, 400);
 }
 
+// A window that stands where it is asked to, at the size its own hints make
+// of the size asked for (character cells, a least or a most size), is
+// already moved: asked again (tile run twice), the command is no refusal and
+// reaches its window, and the log names nothing.
+TEST(Move, AMoveItsSizeHintsAlreadyAnswerIsNoRefusal) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> hints;
+        int width, height;  // asked of the client
+    };
+    const Case cases[] = {
+        {"cells", {"--resize-inc", "7x13", "--base", "4x4"}, 500, 400},
+        {"least", {"--min", "300x200"}, 200, 100},
+        {"most", {"--max", "300x200"}, 500, 400},
+    };
+    DesktopServices& d = Desktop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options{"--title", c.what, "--geometry", "300x200+40+40"};
+        options.insert(options.end(), c.hints.begin(), c.hints.end());
+        TestWindow t(options);
+        const RECT before = RectOf(t.Window());
+        const int frameWidth = (before.right - before.left) - 300, frameHeight = (before.bottom - before.top) - 200;
+        RECT first{};
+        for (int run = 0; run < 2; run++) {
+            SCOPED_TRACE(run == 0 ? "first" : "again");
+            ASSERT_TRUE(d.MoveWindow(t.Window(), 100, 120, c.width + frameWidth, c.height + frameHeight, TRUE));
+            d.EndCommand();
+            const DesktopServices::Outcome outcome = d.LastOutcome();
+            EXPECT_TRUE(outcome.reached) << outcome.why;
+            const RECT now = RectOf(t.Window());
+            EXPECT_EQ(now.left, 100);
+            EXPECT_EQ(now.top, 120);
+            if (run == 0) first = now;
+            else EXPECT_TRUE(SameRect(now, first)) << Show(now) << " after " << Show(first);
+        }
+    }
+}
+
 // A program that draws its own title bar and shadow (GTK's client-side
 // decorations) tells how wide the shadow inside its window is
 // (_GTK_FRAME_EXTENTS). What is seen of the window lies inside it; that is

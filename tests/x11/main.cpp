@@ -76,7 +76,7 @@ int Ask(const char* name, const char* command, const char* ms) {
     qv::DWORD status = 0;
     using R = qv::KernelServices::AskResult;
     switch (qv::Kernel().AskRunningCopy(name, static_cast<qv::DWORD>(std::atoi(command)),
-                                        static_cast<qv::DWORD>(std::atoi(ms)), false, &status)) {
+                                        static_cast<qv::DWORD>(std::atoi(ms)), false, &status, nullptr)) {
     case R::Answered: std::printf("answered %u\n", static_cast<unsigned>(status)); break;
     case R::NoCopy: std::printf("nocopy\n"); break;
     case R::NoAnswer: std::printf("noanswer\n"); break;
@@ -109,6 +109,9 @@ int AllServices() {
     std::printf("ShowWindow %d\n", d.ShowWindow(any, SW_HIDE));
     HANDLE h = CreateMutexA(nullptr, FALSE, "Quorvel");
     std::printf("CreateMutexA %s %u\n", h ? "handle" : "null", GetLastError());
+    d.EndCommand();
+    const DesktopServices::Outcome outcome = d.LastOutcome();
+    std::printf("reached %d %s\n", outcome.reached ? 1 : 0, outcome.why.c_str());
     return 0;
 }
 

@@ -169,6 +169,9 @@ TEST(Session, WithoutAnEwmhWindowManagerTheProblemIsNamed) {
     // Nothing to walk; the screen is still measured.
     EXPECT_NE(r.out.find("GetWindow (nil)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("SystemParametersInfoA 1 0,0 800,600"), std::string::npos) << r.out;
+    // A walk that found no window manager to list the windows reached none:
+    // not a desktop without windows.
+    EXPECT_NE(r.out.find("reached 0 no window manager"), std::string::npos) << r.out;
 
     const RunResult probe = RunProgram({QUORVEL_X11_PROBE}, {"DISPLAY=" + bare.Name()});
     EXPECT_EQ(probe.exitCode, 1);
@@ -278,12 +281,12 @@ TEST(Channel, WhatComesWhileAnAnswerGoesOutIsHeard) {
     // Sent once the server has passed it on: it reaches the copy before the
     // reply the answer below waits for.
     EXPECT_EQ(RunProgram({Self(), "--call", "Quorvel-test-answering"}).out, "TRUE\n");
-    copy.heard[0].answer(0);
+    copy.heard[0].answer(0, "");
     EXPECT_EQ(first.Line(), "answered 0");
     EXPECT_TRUE(copy.HearUntil(1, 1)) << "the later copy's call was lost";
     ASSERT_TRUE(copy.HearUntil(2)) << "the second command was lost; its caller: " << second.Line();
     EXPECT_EQ(copy.heard[1].command, 4u);
-    copy.heard[1].answer(3);
+    copy.heard[1].answer(3, "");
     EXPECT_EQ(second.Line(), "answered 3");
 }
 
@@ -303,7 +306,7 @@ TEST(Channel, ACommandIsWaitedForOnlyWhileItsCallerWaits) {
     EXPECT_EQ(hasty.Line(), "noanswer");
     EXPECT_TRUE(Eventually([&] { return !copy.heard[1].waiting(); }));
     // An answer to a caller that has gone harms nothing.
-    copy.heard[1].answer(0);
+    copy.heard[1].answer(0, "");
 }
 
 // A copy that ends before it answers is reported as ended, at once, not as

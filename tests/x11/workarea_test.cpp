@@ -138,6 +138,8 @@ TEST(WorkArea, APanelTakesTheSpaceItsStrutReserves) {
         {"bottom, part of the width", "0,0,0,50,0,0,0,0,0,0,200,700", {0, 0, 1280, 974}},
         {"left, old property only", "60,0,0,0", {60, 0, 1280, 1024}},
         {"right", "0,40,0,0,0,0,0,1023,0,0,0,0", {0, 0, 1240, 1024}},
+        // As awesome's bar: the width, and no range along the edge.
+        {"top, no range", "0,0,21,0,0,0,0,0,0,0,0,0", {0, 21, 1280, 1024}},
     });
     // A panel that has gone gives its space back, once the window manager
     // has let go of it.

@@ -73,7 +73,11 @@ void RunListenerCall() noexcept {
     const ::ULONGLONG deadline = request.waitMs ? ::GetTickCount64() + request.waitMs : 0;
     RequestHandler()(
         request.command,
-        [caller, serial = request.serial](DWORD status) { ::PostMessageW(caller, kAnswer, serial, status); },
+        // The answer is one posted message: no room for its line, which the
+        // caller does without.
+        [caller, serial = request.serial](DWORD status, const std::string&) {
+            ::PostMessageW(caller, kAnswer, serial, status);
+        },
         // The caller's window goes when it gives up or ends in any way.
         [caller, deadline] { return (!deadline || ::GetTickCount64() < deadline) && ::IsWindow(caller); });
     return TRUE;
@@ -136,7 +140,7 @@ public:
     }
 
     AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                             DWORD* status) override;
+                             DWORD* status, std::string* detail) override;
 
 private:
     static void Listen(const char* name) {
@@ -164,7 +168,7 @@ private:
 // The caller's side: a message-only window of its own gets the answer; the
 // running copy's process handle tells of its end.
 Win32Kernel::AskResult Win32Kernel::AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                                                   DWORD* status) {
+                                                   DWORD* status, std::string* /*detail*/) {
     ::HWND listener = FindListener(name);
     if (!listener) return AskResult::NoCopy;
     ::DWORD pid = 0;

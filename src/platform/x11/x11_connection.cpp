@@ -140,6 +140,25 @@ std::optional<std::string> Connection::PropertyText(xcb_window_t w, xcb_atom_t p
                        static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
+namespace {
+
+// One dimension of a client's size hints; another program's numbers, so
+// kept to what X can hold.
+SizeSteps StepsOf(const xcb_size_hints_t& hints, std::int32_t base, std::int32_t least, std::int32_t most,
+                  std::int32_t step) {
+    const auto fit = [](std::int32_t v) { return std::clamp(v, 0, 0x7FFF); };
+    const bool hasBase = (hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE) != 0;
+    const bool hasLeast = (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) != 0;
+    SizeSteps s;
+    s.base = fit(hasBase ? base : hasLeast ? least : 0);
+    s.least = fit(hasLeast ? least : hasBase ? base : 0);
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) s.most = fit(most);
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) s.step = std::max(1, fit(step));
+    return s;
+}
+
+}  // namespace
+
 std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& windows,
                                                std::optional<std::vector<std::uint32_t>>* answer, bool stateOnly) {
     std::vector<WindowFacts> facts(windows.size());
@@ -232,6 +251,10 @@ std::vector<WindowFacts> Connection::ReadFacts(const std::vector<xcb_window_t>& 
         f.fixedSize = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) &&
                       (hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.min_width == hints.max_width &&
                       hints.min_height == hints.max_height;
+        if (hasHints) {
+            f.widths = StepsOf(hints, hints.base_width, hints.min_width, hints.max_width, hints.width_inc);
+            f.heights = StepsOf(hints, hints.base_height, hints.min_height, hints.max_height, hints.height_inc);
+        }
         if (auto v = Items32(extents.get()); v.size() >= 4) f.extents = {v[0], v[1], v[2], v[3]};
         if (geometry && origin) {
             const int border = geometry->border_width;
@@ -354,7 +377,10 @@ Rect Connection::WorkArea() {
             if (w.size() < 4) continue;
             s = {w[0], w[1], w[2], w[3], 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF};
         }
+        // A range of 0 to 0 is a bar that gave its width alone (awesome's
+        // wibar): the whole edge, as the older property.
         auto spans = [](std::uint32_t from, std::uint32_t to, int lo, int hi) {
+            if (from == 0 && to == 0) return true;
             return static_cast<long long>(from) < hi && static_cast<long long>(to) >= lo;
         };
         auto width = [](std::uint32_t v) { return static_cast<int>(std::min<std::uint32_t>(v, 0x7FFF)); };

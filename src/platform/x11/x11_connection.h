@@ -49,6 +49,29 @@ inline xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t 
     return event;
 }
 
+// WM_NORMAL_HINTS as the window manager applies them (ICCCM 4.1.2.3): a
+// client takes its base size plus whole steps, within its least and most
+// sizes (each falling back on the other where one is not given).
+struct SizeSteps {
+    int base = 0;
+    int step = 1;
+    int least = 0;
+    int most = 0;  // 0: none
+
+    // Whether a client that was asked for `asked` pixels and has `got` did
+    // all that its hints let it: the size asked for within its bounds, or
+    // less than one step from it on a step (window managers round down, or
+    // up past a least size that is not on a step).
+    bool Explains(long long asked, long long got) const {
+        long long want = asked;
+        if (most > 0 && want > most) want = most;
+        if (want < least) want = least;
+        if (got == want) return true;
+        const long long off = got > want ? got - want : want - got;
+        return step > 1 && (got - base) % step == 0 && off < step;
+    }
+};
+
 struct Rect {
     int x = 0;
     int y = 0;
@@ -75,6 +98,7 @@ struct WindowFacts {
     std::optional<std::uint32_t> desktop;    // _NET_WM_DESKTOP
     std::vector<xcb_atom_t> types;           // _NET_WM_WINDOW_TYPE, in order
     bool fixedSize = false;                  // WM_NORMAL_HINTS: minimum == maximum
+    SizeSteps widths, heights;               // WM_NORMAL_HINTS: the sizes the client takes
     bool owned = false;                      // WM_TRANSIENT_FOR names another window
     std::optional<Rect> client;              // the client window in root coordinates, border included
     std::array<std::uint32_t, 4> extents{};  // _NET_FRAME_EXTENTS (zeros when absent)

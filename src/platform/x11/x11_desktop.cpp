@@ -76,6 +76,7 @@ struct InFlight {
     bool moved = false;
     bool done = false;
     bool refused = false;  // answered, and nothing of it took
+    bool mapped = false;   // a restore by mapping the window (ICCCM's way)
 };
 
 // The message for the user when the window manager places the windows
@@ -109,6 +110,9 @@ public:
                 Confirm();
                 stacking_ = x.StackingOrder();
                 ReadAhead(stacking_);
+                // No list without a window manager: not a desktop without
+                // windows, but one whose windows cannot be found.
+                if (stacking_.empty() && !x.HasWindowManager()) noWindowManager_ = true;
                 if (stacking_.empty()) return nullptr;
                 return ToHandle(uCmd == GW_HWNDLAST ? stacking_.front() : stacking_.back());
             case GW_HWNDPREV:
@@ -181,20 +185,27 @@ public:
         const long long height = std::clamp(static_cast<long long>(nHeight), 1LL, kMost);
         const RECT target{static_cast<LONG>(left - origin.x), static_cast<LONG>(top - origin.y),
                           static_cast<LONG>(left - origin.x + width), static_cast<LONG>(top - origin.y + height)};
-        if (SameRect(before, target)) return TRUE;
-        // A tiling window manager places every window itself: a move would
-        // be refused, or worse, undo the user's layout.
-        if (PlacesWindowsItself()) {
-            tilingSkipped_ = true;
-            return TRUE;
-        }
-        if (!MaySend(w)) return TRUE;
         // North-west gravity: (x, y) is where the frame's outer corner goes;
         // the size is the client's, so the frame is taken off. A client's
         // shadow lies inside its window: the window reaches that much
         // further out than the place asked for.
         const long long clientWidth = std::clamp(width - (outside[0] + outside[1]), 1LL, kMost);
         const long long clientHeight = std::clamp(height - (outside[2] + outside[3]), 1LL, kMost);
+        // Where the window stands already, at the size its hints make of
+        // the one asked for (xterm's character cells, a least size), the
+        // move would change nothing: none is sent, and none can be refused.
+        if (before.left == target.left && before.top == target.top &&
+            f.widths.Explains(clientWidth, (before.right - before.left) - (outside[0] + outside[1])) &&
+            f.heights.Explains(clientHeight, (before.bottom - before.top) - (outside[2] + outside[3])))
+            return TRUE;
+        // A tiling window manager places every window itself: a move would
+        // be refused, or worse, undo the user's layout.
+        if (PlacesWindowsItself()) {
+            tilingSkipped_ = true;
+            asked_++;
+            return TRUE;
+        }
+        if (!MaySend(w)) return TRUE;
         const long long frameLeft = std::max(kLeast, left - shadow[0]), frameTop = std::max(kLeast, top - shadow[2]);
         const auto at = [](long long v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v)); };
         if (x.Supports(x.Ewmh()->_NET_MOVERESIZE_WINDOW)) {
@@ -280,6 +291,7 @@ public:
         if (!Facts(w).state.exists) return FALSE;
         if (!MaySend(w)) return FALSE;
         x.SendToRoot(w, x.Ewmh()->_NET_ACTIVE_WINDOW, kSourcePager, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        reachedAny_ = true;
         return TRUE;
     }
 
@@ -290,10 +302,11 @@ public:
         if (!s.exists) return FALSE;
         const bool wasVisible = s.mapped || s.wmState == kIconicState;
         if (nCmdShow == SW_HIDE) {
-            if (wasVisible && MaySend(w)) Withdraw(w);
+            if (wasVisible && MaySend(w)) Withdraw(w), reachedAny_ = true;
         } else if ((nCmdShow == SW_SHOW || nCmdShow == SW_SHOWNORMAL) && MaySend(w)) {
             xcb_map_window(x.Conn(), w);
             xcb_flush(x.Conn());
+            reachedAny_ = true;
         }
         return wasVisible ? TRUE : FALSE;
     }
@@ -305,16 +318,31 @@ public:
         if (unsent_ > 0)
             notes_.push_back(std::to_string(unsent_) + (unsent_ == 1 ? " request" : " requests") +
                              " not sent, as the command had waited its whole bound");
+        outcome_ = Outcome{};
+        if (noWindowManager_) {
+            outcome_ = Outcome{false, "no window manager is running on this display, and Quorvel finds the windows "
+                                      "through it"};
+        } else if (asked_ > 0 && !reachedAny_) {
+            outcome_.reached = false;
+            if (tilingSkipped_ || tilingSeen_) {
+                outcome_.why = TilingMessage(x.WindowManagerName(), tilingSkipped_);
+            } else {
+                for (const std::string& note : notes_) outcome_.why += (outcome_.why.empty() ? "" : "; ") + note;
+            }
+        }
         if (tilingSkipped_ || tilingSeen_) TellTiling(x.WindowManagerName(), tilingSkipped_);
         for (const std::string& note : notes_) std::fprintf(stderr, "quorvel: %s\n", note.c_str());
         if (!notes_.empty()) std::fflush(stderr);
         notes_.clear();
-        unsent_ = 0;
+        unsent_ = asked_ = 0;
+        reachedAny_ = noWindowManager_ = false;
         tilingSkipped_ = tilingSeen_ = false;
         facts_.clear();
         currentDesktop_.reset();
         x.NewCommand();
     }
+
+    Outcome LastOutcome() const override { return outcome_; }
 
     void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
 
@@ -352,6 +380,7 @@ private:
     // its bound (the command is over then). The facts known of the window
     // are dropped, as the request changes them.
     bool MaySend(xcb_window_t w) {
+        asked_++;
         if (Connection::Get().BoundSpent()) {
             unsent_++;
             return false;
@@ -437,6 +466,62 @@ private:
         std::vector<xcb_window_t> windows;
         for (const InFlight& p : inFlight_)
             if (std::find(windows.begin(), windows.end(), p.window) == windows.end()) windows.push_back(p.window);
+        Await(inFlight_, windows);
+        // A window manager may refuse to activate a window that takes no
+        // input (awesome: xclock, xeyes), which leaves it minimized. Mapping
+        // it is ICCCM's way back from the iconic state, which every window
+        // manager honours: the restore is asked again that way.
+        std::vector<InFlight> again;
+        std::vector<xcb_window_t> remapped;
+        for (InFlight& p : inFlight_) {
+            if (p.what != Awaits::Shown || !p.refused || p.mapped || x.BoundSpent()) continue;
+            xcb_map_window(x.Conn(), p.window);
+            InFlight map{p.window, Awaits::Shown};
+            map.mapped = true;
+            again.push_back(map);
+            remapped.push_back(p.window);
+        }
+        if (!again.empty()) {
+            xcb_flush(x.Conn());
+            Await(again, remapped);
+            // What the window manager made of the second way is what it made
+            // of the restore.
+            for (InFlight& p : inFlight_)
+                if (p.what == Awaits::Shown && p.refused && !p.mapped)
+                    for (const InFlight& q : again)
+                        if (q.window == p.window) p = q;
+        }
+        std::string unconfirmed, refused;
+        int moves = 0, refusedMoves = 0;
+        for (const InFlight& p : inFlight_) {
+            if (!p.done) unconfirmed += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.refused) refused += " " + Name(p.window) + " (" + Word(p.what) + ")";
+            if (p.what == Awaits::Move) moves++, refusedMoves += p.refused ? 1 : 0;
+            // Not seen within the bound is not refused: the window manager
+            // has the request and may carry it out late (a stopped one, once
+            // it goes on), and a close is the client's to carry out in its
+            // own time.
+            if (!p.refused) reachedAny_ = true;
+        }
+        if (!refused.empty()) notes_.push_back("the window manager refused these requests:" + refused);
+        if (!unconfirmed.empty())
+            notes_.push_back("the window manager did not carry out these requests within " +
+                             std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
+        // Every move of the command refused: a window manager that places
+        // the windows itself (awesome in a tiling layout).
+        if (moves > 0 && refusedMoves == moves) tilingSeen_ = true;
+        // What the command reads next of these windows, read once, all together.
+        if (readAfter) {
+            const std::vector<WindowFacts> now = x.ReadFacts(windows);
+            for (size_t i = 0; i < windows.size() && i < now.size(); i++) facts_[windows[i]] = now[i];
+        }
+        inFlight_.clear();
+    }
+
+    // Waits for each of `list` to hold, or be refused, within what is left
+    // of the command's bound; `windows` are theirs, each once.
+    void Await(std::vector<InFlight>& list, const std::vector<xcb_window_t>& windows) {
+        Connection& x = Connection::Get();
         x.SendQuestion();
         const long long asked = NowMs();
         bool answered = false;
@@ -457,14 +542,14 @@ private:
             }
             // The state alone is read while only states are awaited; a move,
             // answered or not, is told by its rectangle.
-            const bool stateOnly = std::none_of(inFlight_.begin(), inFlight_.end(),
+            const bool stateOnly = std::none_of(list.begin(), list.end(),
                                                 [](const InFlight& p) { return !p.done && p.what == Awaits::Move; });
             std::optional<std::vector<std::uint32_t>> answer;
             now = x.ReadFacts(windows, &answer, stateOnly);
             if (!answered && answer) answeredMs = NowMs();
             answered = answered || answer.has_value();
             bool all = true;
-            for (InFlight& p : inFlight_) {
+            for (InFlight& p : list) {
                 if (p.done) continue;
                 const size_t i = static_cast<size_t>(std::find(windows.begin(), windows.end(), p.window) - windows.begin());
                 p.done = Holds(p, now[i], answered, answeredMs);
@@ -473,26 +558,6 @@ private:
             return all;
         });
         if (answered) x.QuestionAnswered();
-        std::string unconfirmed, refused;
-        int moves = 0, refusedMoves = 0;
-        for (const InFlight& p : inFlight_) {
-            if (!p.done) unconfirmed += " " + Name(p.window) + " (" + Word(p.what) + ")";
-            if (p.refused) refused += " " + Name(p.window) + " (" + Word(p.what) + ")";
-            if (p.what == Awaits::Move) moves++, refusedMoves += p.refused ? 1 : 0;
-        }
-        if (!refused.empty()) notes_.push_back("the window manager refused these requests:" + refused);
-        if (!unconfirmed.empty())
-            notes_.push_back("the window manager did not carry out these requests within " +
-                             std::to_string(Connection::kCommandBoundMs) + " ms:" + unconfirmed);
-        // Every move of the command refused: a window manager that places
-        // the windows itself (awesome in a tiling layout).
-        if (moves > 0 && refusedMoves == moves) tilingSeen_ = true;
-        // What the command reads next of these windows, read once, all together.
-        if (readAfter) {
-            now = x.ReadFacts(windows);
-            for (size_t i = 0; i < windows.size() && i < now.size(); i++) facts_[windows[i]] = now[i];
-        }
-        inFlight_.clear();
     }
 
     static std::string Name(xcb_window_t w) {
@@ -584,7 +649,9 @@ private:
         }
         xcb_map_window(x.Conn(), w);
         xcb_flush(x.Conn());
-        inFlight_.push_back(InFlight{w, Awaits::Shown});
+        InFlight map{w, Awaits::Shown};
+        map.mapped = true;
+        inFlight_.push_back(map);
     }
 
     // Gone, or withdrawn (a client may keep its window for later).
@@ -637,6 +704,13 @@ private:
     std::optional<std::optional<std::uint32_t>> currentDesktop_;
     std::vector<std::string> notes_;  // for the log at the command's end
     int unsent_ = 0;
+    // Of the command's requests: how many it made (sent or not), and whether
+    // any was carried out; whether it found no window manager to list the
+    // windows. What they made of the command ended last.
+    int asked_ = 0;
+    bool reachedAny_ = false;
+    bool noWindowManager_ = false;
+    Outcome outcome_;
     // The command skipped moves on a tiling window manager, or saw every
     // move refused; the user has been told so (once a run).
     bool tilingSkipped_ = false;

@@ -61,6 +61,9 @@ constexpr char kLaterCopyMessage[] = "_QUORVEL_LATER_COPY";
 // that does not say). The answer names the serial and carries the status.
 constexpr char kRequestMessage[] = "_QUORVEL_REQUEST";
 constexpr char kAnswerMessage[] = "_QUORVEL_ANSWER";
+// The answer's line for the caller's user, a UTF-8 property of the caller's
+// window set before the answer is sent.
+constexpr char kAnswerDetail[] = "_QUORVEL_ANSWER_DETAIL";
 
 // Sends a client message to a window's own client (no event mask).
 bool SendClientMessage(xcb_connection_t* c, xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
@@ -93,6 +96,8 @@ struct Listener {
     xcb_atom_t message = XCB_ATOM_NONE;
     xcb_atom_t request = XCB_ATOM_NONE;
     xcb_atom_t answer = XCB_ATOM_NONE;
+    xcb_atom_t detail = XCB_ATOM_NONE;
+    xcb_atom_t utf8 = XCB_ATOM_NONE;
     std::function<void()> onCall;
     KernelServices::CopyRequest onRequest;
     // Written to after every wait for a reply on the connection: xcb reads
@@ -145,8 +150,11 @@ struct Listener {
             const Clock::time_point deadline = now + std::chrono::milliseconds(h.waitMs);
             onRequest(
                 h.command,
-                [this, h](DWORD status) {
+                [this, h](DWORD status, const std::string& line) {
                     // The caller may have given up and gone: nothing to tell then.
+                    if (!line.empty())
+                        xcb_change_property(c, XCB_PROP_MODE_REPLACE, h.from, detail, utf8, 8,
+                                            static_cast<std::uint32_t>(line.size()), line.data());
                     SendClientMessage(c, h.from, answer, h.serial, status, 0);
                     Wake();
                 },
@@ -222,7 +230,7 @@ public:
     }
 
     AskResult AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                             DWORD* status) override;
+                             DWORD* status, std::string* detail) override;
 
     BOOL CallRunningCopy(const char* name) override {
         Connection& x = Connection::Get();
@@ -252,6 +260,8 @@ private:
         listener->message = x.Atom(kLaterCopyMessage);
         listener->request = x.Atom(kRequestMessage);
         listener->answer = x.Atom(kAnswerMessage);
+        listener->detail = x.Atom(kAnswerDetail);
+        listener->utf8 = x.Ewmh()->UTF8_STRING;
         const std::uint32_t overrideRedirect[] = {1};
         xcb_create_window(c, 0, listener->window, x.Root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
@@ -280,11 +290,22 @@ private:
     std::map<std::string, std::unique_ptr<Listener>> listeners_;
 };
 
+// The answer's line set on the caller's window, "" without one.
+std::string DetailOf(xcb_connection_t* c, xcb_window_t self, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, self, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+    if (!reply) return "";
+    std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
+}
+
 // The caller's side: a connection of its own, whose window gets the answer
 // and hears of the listener's end (the running copy's windows go with its
 // process, however it ends).
 X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, DWORD timeoutMs, bool untilGone,
-                                               DWORD* status) {
+                                               DWORD* status, std::string* detail) {
     Connection& x = Connection::Get();
     if (!x.Connected()) return AskResult::NoCopy;
     xcb_window_t holder = XCB_WINDOW_NONE;
@@ -333,6 +354,7 @@ X11Kernel::AskResult X11Kernel::AskRunningCopy(const char* name, DWORD command, 
                 if (m->window == self && m->type == answer && m->format == 32 && m->data.data32[0] == serial) {
                     answered = true;
                     *status = m->data.data32[1];
+                    if (detail) *detail = DetailOf(c, self, x.Atom(kAnswerDetail));
                 }
             }
             std::free(event);

@@ -187,6 +187,9 @@ public:
     // top-left corner) at its design size; a window that is or is about to
     // be seen is kept inside the work area, frame and all.
     void PlaceFormWindow(FormWindow& fw, bool showing = false);
+    // Once the window manager has taken a shown window on: the frame it
+    // draws, where the window was placed by another.
+    void PlaceByDrawnFrame(FormWindow& fw);
     // The window moved or was resized by someone else.
     void ReportBounds(FormWindow& fw);
 

@@ -498,6 +498,28 @@ void QtBackend::PlaceFormWindow(FormWindow& fw, bool showing) {
     if (corner != asked) form.NotifyBounds(corner.x() - origin.x(), corner.y() - origin.y(), form.Width, form.Height);
 }
 
+// A window manager that tells the frame only of a window it manages
+// (fluxbox) draws one the placing did not know: the window, placed by its
+// client area alone, reaches past the work area by the frame's bottom edge.
+// It is placed again by the frame drawn, so the frame the program places is
+// the frame on screen, and the next showing knows it beforehand.
+void QtBackend::PlaceByDrawnFrame(FormWindow& fw) {
+    qv::x11::Connection& x = qv::x11::Connection::Get();
+    if (!x.Connected()) return;
+    const auto v = x.Property32(static_cast<xcb_window_t>(fw.widget->winId()), x.Ewmh()->_NET_FRAME_EXTENTS, 4);
+    if (!v || v->size() < 4 || std::max({(*v)[0], (*v)[1], (*v)[2], (*v)[3]}) > 0xFFFF) return;
+    const Frame drawn{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
+                      static_cast<int>((*v)[3])};
+    if (drawn == fw.frame) return;
+    const QSize client = fw.widget->size();
+    frames_[FrameKey(*fw.form)] = drawn;
+    fw.frame = drawn;
+    // The frame's corner stays where the program put it.
+    TForm& form = *fw.form;
+    form.NotifyBounds(form.Left, form.Top, client.width() + drawn.Width(), client.height() + drawn.Height());
+    PlaceFormWindow(fw, true);
+}
+
 void QtBackend::ReportBounds(FormWindow& fw) {
     if (fw.placing) return;
     QWidget* w = fw.widget;
@@ -559,7 +581,10 @@ void QtBackend::ShowFormWindow(TForm& form, bool visible) {
         if (mapping) AskToStayOffTaskbars(fw->widget->winId());
         const QPoint asked = fw->widget->geometry().topLeft();
         fw->widget->show();
-        if (mapping) LandWhereAsked(fw->widget->winId(), asked);
+        if (mapping) {
+            LandWhereAsked(fw->widget->winId(), asked);
+            PlaceByDrawnFrame(*fw);
+        }
     } else {
         fw->widget->hide();
         // On Windows a hidden window has left the desktop when the call
