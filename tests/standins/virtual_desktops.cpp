@@ -22,7 +22,7 @@ const GUID kOtherDesktop = {0x51d1e5a0, 0x0002, 0x4a6b, {0x9c, 0x51, 0x0e, 0x2e,
 
 LONG objects = 0;
 
-struct Manager : public IUnknown {
+struct Manager final : public IUnknown {
     // IVirtualDesktopManager, in its documented order after IUnknown.
     virtual HRESULT STDMETHODCALLTYPE IsWindowOnCurrentVirtualDesktop(HWND window, BOOL* onCurrent) {
         if (!onCurrent) return E_POINTER;
@@ -60,7 +60,7 @@ struct Manager : public IUnknown {
     LONG refs = 1;
 };
 
-struct Factory : public IClassFactory {
+struct Factory final : public IClassFactory {
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out) return E_POINTER;
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {

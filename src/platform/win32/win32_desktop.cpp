@@ -13,7 +13,27 @@
 
 namespace qv {
 
+namespace win32 {
+
+// IVirtualDesktopManager (shobjidl), declared from its documented identity and
+// method order. Outside the unnamed namespace: there the compiler would know
+// every class of the interface and, finding none that implements it, treat
+// its calls as unreachable; the shell's object comes from elsewhere.
+const ::GUID kClsidVirtualDesktopManager = {0xaa509086, 0x5ca9, 0x4c25, {0x8f, 0x95, 0x58, 0x9d, 0x3c, 0x07, 0xb4, 0x8a}};
+const ::GUID kIidVirtualDesktopManager = {0xa5cd92ff, 0x29be, 0x454c, {0x8d, 0x04, 0xd8, 0x28, 0x79, 0xfb, 0x3f, 0x1b}};
+struct VirtualDesktopManager : public ::IUnknown {
+    virtual ::HRESULT STDMETHODCALLTYPE IsWindowOnCurrentVirtualDesktop(::HWND topLevelWindow, ::BOOL* onCurrentDesktop) = 0;
+    virtual ::HRESULT STDMETHODCALLTYPE GetWindowDesktopId(::HWND topLevelWindow, ::GUID* desktopId) = 0;
+    virtual ::HRESULT STDMETHODCALLTYPE MoveWindowToDesktop(::HWND topLevelWindow, const ::GUID& desktopId) = 0;
+};
+
+}  // namespace win32
+
 namespace {
+
+using win32::VirtualDesktopManager;
+using win32::kClsidVirtualDesktopManager;
+using win32::kIidVirtualDesktopManager;
 
 ::HWND Native(HWND h) { return reinterpret_cast<::HWND>(h); }
 HWND Ours(::HWND h) { return reinterpret_cast<HWND>(h); }
@@ -26,16 +46,6 @@ static_assert(sizeof(POINT) == sizeof(::POINT), "POINT layout");
 // target holds the operation until the user answers, so the bound is only a
 // last resort; a target that has stopped pumping is passed over at once.
 constexpr UINT kSendTimeoutMs = 0x7FFFFFFF;
-
-// IVirtualDesktopManager (shobjidl), declared from its documented identity and
-// method order.
-const ::GUID kClsidVirtualDesktopManager = {0xaa509086, 0x5ca9, 0x4c25, {0x8f, 0x95, 0x58, 0x9d, 0x3c, 0x07, 0xb4, 0x8a}};
-const ::GUID kIidVirtualDesktopManager = {0xa5cd92ff, 0x29be, 0x454c, {0x8d, 0x04, 0xd8, 0x28, 0x79, 0xfb, 0x3f, 0x1b}};
-struct VirtualDesktopManager : public ::IUnknown {
-    virtual ::HRESULT STDMETHODCALLTYPE IsWindowOnCurrentVirtualDesktop(::HWND topLevelWindow, ::BOOL* onCurrentDesktop) = 0;
-    virtual ::HRESULT STDMETHODCALLTYPE GetWindowDesktopId(::HWND topLevelWindow, ::GUID* desktopId) = 0;
-    virtual ::HRESULT STDMETHODCALLTYPE MoveWindowToDesktop(::HWND topLevelWindow, const ::GUID& desktopId) = 0;
-};
 
 using DwmGetWindowAttributeFn = ::HRESULT(WINAPI*)(::HWND, ::DWORD, void*, ::DWORD);
 
