@@ -38,11 +38,12 @@ function(quorvel_register_end_to_end_tests)
   # Wine start-ups. Every wait inside is bounded; the suite takes a few minutes.
   #
   # e2e_standin_tests runs the cases of Windows 10 and 11's desktop (those
-  # named StandIn*) once more with the stand-in dwmapi and virtual desktop
+  # named StandIn*, and the shared ones with a window on another desktop)
+  # once more with the stand-in dwmapi and virtual desktop
   # manager (tests/standins, put in the prefix by scripts/with-display.sh);
   # without them those cases are skipped, and every other case runs on
   # Wine's own dwmapi.
-  set(standin_filter --gtest_filter=StandIn*)
+  set(standin_filter --gtest_filter=StandIn*:*OnAnotherDesktop*)
   if(TARGET e2e_tests)
     add_dependencies(e2e_tests Quorvel)
     add_test(NAME e2e_tests

@@ -1,7 +1,9 @@
 // The desktop of Windows 10 and 11, played under Wine by the stand-in dwmapi
 // and virtual desktop manager (tests/standins): windows kept from view
-// (cloaked) and windows on another virtual desktop are no targets, and the
-// arrangements place the visible frame inside Windows 11's invisible borders.
+// (cloaked) are no targets, and the arrangements place the visible frame
+// inside Windows 11's invisible borders. (A window on another virtual
+// desktop, which the Linux edition has too, is a case of the shared suite:
+// tests/e2e_shared/commands_test.cpp.)
 // The window owner marks its windows (":cloaked", ":elsewhere",
 // ":bordered"). Run by the CTest entry e2e_standin_tests, which loads the
 // stand-ins; skipped elsewhere, as Wine itself has neither.
@@ -96,17 +98,6 @@ TEST_F(StandInTest, CascadePutsTheFirstVisibleCornerOnTheLayoutAreasCorner) {
                                    {area.x0 + step, area.y0 + step, area.x0 + step + 500, area.y0 + step + 400}};
     ASSERT_TRUE(Q().Choose(Button::Right, L'c'));
     EXPECT_TRUE(WaitUntil([&] { return Fill(w, frames, FrameOf); })) << Describe(w[0]) << "\n" << Describe(w[1]);
-}
-
-// Close all leaves the window on another virtual desktop open.
-TEST_F(StandInTest, CloseAllLeavesAWindowOnAnotherDesktop) {
-    const std::vector<HWND> here = Open({Spec(L"Here", 0, L"")});
-    const std::vector<HWND> there = Open({Spec(L"There", 1, L":elsewhere")});
-    ASSERT_EQ(here.size() + there.size(), 2u);
-    ASSERT_TRUE(Q().Choose(Button::Right, L'w'));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(here[0]); })) << Describe(here[0]);
-    ASSERT_TRUE(Q().Sync());
-    EXPECT_TRUE(IsWindow(there[0]) && IsWindowVisible(there[0])) << "the window on another desktop was closed";
 }
 
 // The hot corner minimizes the topmost window a person sees, not the cloaked
