@@ -74,11 +74,15 @@ namespace {
 // more rights (a program run as administrator). Those windows stay as they
 // were; the user hears which, and how to reach them, once for each window.
 std::string RefusedText(const std::vector<std::string>& titles) {
+    // The reason first: a balloon holds 255 characters, and a long list of
+    // titles is what may be cut.
     std::string text = "Windows did not let Quorvel move, minimize or close ";
     text += titles.size() == 1 ? "this window" : "these windows";
-    text += ", as their program runs as administrator:";
-    for (const std::string& title : titles) text += title.empty() ? std::string(" (untitled)") : " \"" + title + "\"";
-    text += ". Run Quorvel as administrator to reach them too.";
+    text += ": their program runs as administrator. Run Quorvel as administrator to reach them too.";
+    for (size_t i = 0; i < titles.size(); i++) {
+        text += i == 0 ? " " : ", ";
+        text += titles[i].empty() ? std::string("(untitled)") : "\"" + titles[i] + "\"";
+    }
     return text;
 }
 
