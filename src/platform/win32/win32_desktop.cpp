@@ -142,9 +142,13 @@ public:
         ::BOOL on = TRUE;
         const ::HRESULT hr = manager->IsWindowOnCurrentVirtualDesktop(Native(topLevelWindow), &on);
         if (FAILED(hr)) {
-            // The shell may have restarted: the next call asks a new manager.
-            manager->Release();
-            manager_ = nullptr;
+            // A window the shell does not track fails alone; a shell that has
+            // restarted fails every call: then the next call asks a new one.
+            if (hr == RPC_E_DISCONNECTED || hr == CO_E_OBJNOTCONNECTED ||
+                hr == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE)) {
+                manager->Release();
+                manager_ = nullptr;
+            }
             return hr;
         }
         if (onCurrentDesktop) *onCurrentDesktop = on;
