@@ -12,7 +12,9 @@ screen=${QUORVEL_SCREEN:-1024x738x24}
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine's own dwmapi, though the stand-in lies in the system folder; the runs
+# with the stand-ins ask for it (dwmapi=n,b).
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;dwmapi=b}
 
 # The server picks a free display number itself and writes it once it
 # accepts connections: two runs started together cannot take the same one.
@@ -96,6 +98,29 @@ done
 [ -s "$bus_conf.address" ] || { echo "with-display: dbus-daemon did not start" >&2; exit 1; }
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$bus_conf.address")
 export DBUS_SESSION_BUS_ADDRESS
+
+# The stand-ins of Windows 10 and 11's desktop window manager and virtual
+# desktops (tests/standins), as built by each Windows preset: each width in
+# its own system folder, the manager's class registered in both registry
+# views. They change nothing until a run asks for them (cmake/EndToEnd.cmake).
+standins_ready=$WINEPREFIX/.quorvel-standins
+for pair in windows64:system32 windows:syswow64; do
+  from=$here/build/${pair%%:*}/standins
+  to=$WINEPREFIX/drive_c/windows/${pair##*:}
+  [ -d "$to" ] || continue
+  for dll in dwmapi.dll quorvel-test-vdm.dll; do
+    if [ -f "$from/$dll" ] && ! cmp -s "$from/$dll" "$to/$dll"; then cp "$from/$dll" "$to/$dll"; fi
+  done
+done
+if [ ! -f "$standins_ready" ]; then
+  key='HKLM\Software\Classes\CLSID\{AA509086-5CA9-4C25-8F95-589D3C07B48A}\InprocServer32'
+  for view in 64 32; do
+    /usr/lib/wine/wine64 reg add "$key" /ve /d 'C:\windows\system32\quorvel-test-vdm.dll' /f /reg:$view >/dev/null 2>&1 || true
+    /usr/lib/wine/wine64 reg add "$key" /v ThreadingModel /d Both /f /reg:$view >/dev/null 2>&1 || true
+  done
+  wineserver -w || true
+  touch "$standins_ready"
+fi
 
 set +e
 "$@"

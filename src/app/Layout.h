@@ -23,6 +23,25 @@ constexpr int Span(qv::LONG from, qv::LONG to) {
     return Clamp32(static_cast<std::int64_t>(to) - from);
 }
 
+// The invisible borders between a window's rectangle and the visible frame
+// inside it. A frame that does not lie inside the rectangle (one read while
+// the window moved, or a bogus answer) counts as none, so the rectangle is
+// placed as it is.
+struct Borders {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+constexpr Borders BordersBetween(qv::RECT window, qv::RECT frame) {
+    const Borders b{Span(window.left, frame.left), Span(window.top, frame.top), Span(frame.right, window.right),
+                    Span(frame.bottom, window.bottom)};
+    if (b.left < 0 || b.top < 0 || b.right < 0 || b.bottom < 0) return Borders{};
+    if (frame.right <= frame.left || frame.bottom <= frame.top) return Borders{};
+    return b;
+}
+
 // The size the cascade command gives every window before cascading.
 constexpr int kCascadeWidth = 500;
 constexpr int kCascadeHeight = 400;

@@ -34,8 +34,12 @@ int QuorvelMain() {
     // Each window moved once per command. A command has ended when the loop
     // that ran it goes back to waiting; a call posted to the loop comes
     // through any loop, the system's own menus' and message boxes' included.
+    // The windows the system refused the command are named after it.
     qv::MoveOnceDesktop moveOnce(qv::Desktop(), [] {
-        vcl::CurrentBackend().PostCall([] { qv::Desktop().EndCommand(); });
+        vcl::CurrentBackend().PostCall([] {
+            qv::Desktop().EndCommand();
+            if (Form1) Form1->TellRefused();
+        });
     });
     struct Installed {
         qv::DesktopServices* previous;

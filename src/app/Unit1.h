@@ -2,6 +2,8 @@
 // every window command; the tray icon, its menus and the timer hang off it.
 #pragma once
 
+#include <vector>
+
 #include "platform/wintypes.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -19,6 +21,9 @@ constexpr const char* kTrayTip = "Quorvel ver.1.7";
 // The balloon a later start brings up on the icon.
 constexpr const char* kAlreadyRunningTitle = "Quorvel ver.1.7";
 constexpr const char* kAlreadyRunningText = "Quorvel はすでに起動しています。";
+// The balloon that names windows Quorvel may not act on.
+constexpr const char* kRefusedTitle = "Quorvel could not reach some windows";
+
 
 class TForm1 : public TForm {
 public:
@@ -66,6 +71,9 @@ public:
     // The dialog that takes input comes forward: the innermost modal one,
     // else the about window if it is shown.
     void BringOpenDialogForward();
+    // After a command: the windows the system would not let us reach that
+    // have not been named yet this run are named in a balloon on the icon.
+    void TellRefused();
     void N3Click(TObject* Sender);   // arrange dialog
     void N5Click(TObject* Sender);   // close dialog
     void N2Click(TObject* Sender);   // restore all
@@ -103,6 +111,8 @@ public:
     // --- window collection (Unit6) -----------------------------------------
     int CollectWindows(bool skipMinimized);
     bool IsToolWindow(qv::HWND hWnd);
+    // Not kept from view (cloaked) and on the virtual desktop shown now.
+    bool IsSeenWindow(qv::HWND hWnd);
     bool IsMinimizedWindow(qv::HWND hWnd);
     bool IsMaximizedWindow(qv::HWND hWnd);
     int WindowArea(qv::HWND hWnd);
@@ -155,6 +165,8 @@ private:
     // An exit failed to save the settings and none has saved them since: the
     // next exit from the menu that fails too offers to end without saving.
     bool exitSaveFailed_ = false;
+    // The windows named by TellRefused so far.
+    std::vector<qv::HWND> toldRefused_;
 };
 
 extern TForm1* Form1;

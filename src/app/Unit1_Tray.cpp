@@ -3,6 +3,9 @@
 // menus open; and the answer to a later copy's start.
 #include "app/Unit1.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/Unit2.h"
 #include "platform/desktop.h"
 #include "platform/shell.h"
@@ -63,4 +66,34 @@ void TForm1::BringOpenDialogForward() {
     TForm* open = Application ? Application->ActiveModalForm() : nullptr;
     if (!open && Form2 && Form2->Visible) open = Form2;
     if (open) BringDialogForward(open);
+}
+
+namespace {
+
+// Windows keeps a program from acting on the windows of one that runs with
+// more rights (a program run as administrator). Those windows stay as they
+// were; the user hears which, and how to reach them, once for each window.
+std::string RefusedText(const std::vector<std::string>& titles) {
+    // The reason first: a balloon holds 255 characters, and a long list of
+    // titles is what may be cut.
+    std::string text = "Windows did not let Quorvel move, minimize or close ";
+    text += titles.size() == 1 ? "this window" : "these windows";
+    text += ": their program runs as administrator. Run Quorvel as administrator to reach them too.";
+    for (size_t i = 0; i < titles.size(); i++) {
+        text += i == 0 ? " " : ", ";
+        text += titles[i].empty() ? std::string("(untitled)") : "\"" + titles[i] + "\"";
+    }
+    return text;
+}
+
+}  // namespace
+
+void TForm1::TellRefused() {
+    std::vector<std::string> titles;
+    for (const DesktopServices::Refusal& r : Desktop().TakeRefused()) {
+        if (std::find(toldRefused_.begin(), toldRefused_.end(), r.window) != toldRefused_.end()) continue;
+        toldRefused_.push_back(r.window);
+        titles.push_back(r.title);
+    }
+    if (!titles.empty()) Shell().ShowBalloon(Handle, kTrayIconId, kRefusedTitle, RefusedText(titles));
 }

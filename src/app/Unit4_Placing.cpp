@@ -18,5 +18,15 @@ void PlaceWindow(TForm1& form, HWND hWnd, int x, int y) {
     // simply stays unmoved.
     RECT r{0, 0, 0, 0};
     desktop.GetWindowRect(hWnd, &r);
-    desktop.MoveWindow(hWnd, x, y, layout::Span(r.left, r.right), layout::Span(r.top, r.bottom), TRUE);
+    const layout::Borders b = InvisibleBorders(hWnd, r);
+    desktop.MoveWindow(hWnd, layout::Clamp32(static_cast<long long>(x) - b.left),
+                       layout::Clamp32(static_cast<long long>(y) - b.top), layout::Span(r.left, r.right),
+                       layout::Span(r.top, r.bottom), TRUE);
+}
+
+layout::Borders InvisibleBorders(HWND hWnd, const RECT& window) {
+    RECT frame{0, 0, 0, 0};
+    if (!SUCCEEDED(Desktop().DwmGetWindowAttribute(hWnd, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)))
+        return layout::Borders{};
+    return layout::BordersBetween(window, frame);
 }

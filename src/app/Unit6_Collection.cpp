@@ -16,7 +16,7 @@ int TForm1::CollectWindows(bool skipMinimized) {
     while (w != nullptr) {
         // The tests run in this order and stop at the first that fails, so a
         // window is queried no more than its own verdict needs.
-        if (desktop.IsWindowVisible(w) && !IsToolWindow(w) && WindowArea(w) > 0 &&
+        if (desktop.IsWindowVisible(w) && !IsToolWindow(w) && IsSeenWindow(w) && WindowArea(w) > 0 &&
             (!skipMinimized || !IsMinimizedWindow(w))) {
             WindowList[n++] = w;
             if (n == kWindowListCapacity) break;
@@ -29,6 +29,20 @@ int TForm1::CollectWindows(bool skipMinimized) {
 bool TForm1::IsToolWindow(HWND hWnd) {
     const LONG exStyle = Desktop().GetWindowLongA(hWnd, GWL_EXSTYLE);
     return (exStyle & WS_EX_TOOLWINDOW) != 0 || exStyle == 0;
+}
+
+// Windows 10 and 11 keep windows shown that nobody sees: a suspended store
+// app's frame, every window on another virtual desktop. Where the desktop
+// window manager or the virtual desktops cannot tell (none there, or the call
+// fails), the window counts as seen.
+bool TForm1::IsSeenWindow(HWND hWnd) {
+    DesktopServices& desktop = Desktop();
+    DWORD cloaked = 0;
+    if (SUCCEEDED(desktop.DwmGetWindowAttribute(hWnd, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0)
+        return false;
+    BOOL here = TRUE;
+    if (SUCCEEDED(desktop.IsWindowOnCurrentVirtualDesktop(hWnd, &here)) && !here) return false;
+    return true;
 }
 
 bool TForm1::IsMinimizedWindow(HWND hWnd) {

@@ -1,9 +1,11 @@
 // The desktop window services: the eleven user32 operations the program acts
-// through, under their Win32 names. Backends: win32 (real user32) and the
-// simulated desktop used by the tests.
+// through, under their Win32 names, and what the desktop window manager and
+// the virtual desktops of Windows 10 and 11 tell about a window. Backends:
+// win32 (real user32), X11, and the simulated desktop used by the tests.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -27,6 +29,32 @@ public:
     virtual BOOL GetCursorPos(POINT* lpPoint) = 0;
     virtual BOOL SetForegroundWindow(HWND hWnd) = 0;
     virtual BOOL ShowWindow(HWND hWnd, int nCmdShow) = 0;
+
+    // dwmapi's call: DWMWA_CLOAKED (a DWORD, nonzero when the window is kept
+    // from view though shown) or DWMWA_EXTENDED_FRAME_BOUNDS (a RECT, the
+    // frame a person sees, without the invisible resize borders). Where there
+    // is no desktop window manager the call fails, as here.
+    virtual HRESULT DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, void* pvAttribute, DWORD cbAttribute) {
+        (void)hwnd, (void)dwAttribute, (void)pvAttribute, (void)cbAttribute;
+        return E_NOTIMPL;
+    }
+    // IVirtualDesktopManager's call: whether a top-level window is on the
+    // virtual desktop shown now. Fails where there are no virtual desktops.
+    virtual HRESULT IsWindowOnCurrentVirtualDesktop(HWND topLevelWindow, BOOL* onCurrentDesktop) {
+        (void)topLevelWindow, (void)onCurrentDesktop;
+        return E_NOTIMPL;
+    }
+
+    // Not a Win32 call: the windows the system would not let us move,
+    // minimize, restore or close (ERROR_ACCESS_DENIED: their program runs with
+    // more rights than ours) since the last call, each once, in the order
+    // they were refused. Once refused, a window is passed over at once by
+    // every further call that acts on it, until they are taken.
+    struct Refusal {
+        HWND window;
+        std::string title;  // UTF-8, as the window had it when refused
+    };
+    virtual std::vector<Refusal> TakeRefused() { return {}; }
 
     // Not a Win32 call: one command of the program has ended (its message
     // loop goes back to waiting). Services that send requests without

@@ -19,6 +19,15 @@ void MoveOnceDesktop::Flush() {
     std::vector<Held> moves;
     moves.swap(held_);
     for (const Held& h : moves) inner_.MoveWindow(h.window, h.x, h.y, h.width, h.height, h.repaint);
+    Gather();
+}
+
+void MoveOnceDesktop::Gather() {
+    std::vector<Refusal> now = inner_.TakeRefused();
+    if (now.empty()) return;
+    const bool first = refused_.empty();
+    for (Refusal& r : now) refused_.push_back(std::move(r));
+    if (first && remind_) remind_();
 }
 
 // A pending move changes neither the stack, nor whether a window is shown,
@@ -50,7 +59,34 @@ BOOL MoveOnceDesktop::MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeigh
 
 LRESULT MoveOnceDesktop::SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     Flush();
-    return inner_.SendMessageA(hWnd, Msg, wParam, lParam);
+    const LRESULT result = inner_.SendMessageA(hWnd, Msg, wParam, lParam);
+    Gather();
+    return result;
+}
+
+// The visible frame of a window with a held move: where the move puts the
+// window rectangle, less the invisible borders the window has now.
+HRESULT MoveOnceDesktop::DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, void* pvAttribute, DWORD cbAttribute) {
+    const Held* h = Find(hwnd);
+    const HRESULT hr = inner_.DwmGetWindowAttribute(hwnd, dwAttribute, pvAttribute, cbAttribute);
+    if (!h || !SUCCEEDED(hr) || dwAttribute != DWMWA_EXTENDED_FRAME_BOUNDS || cbAttribute != sizeof(RECT)) return hr;
+    RECT now{0, 0, 0, 0};
+    if (!inner_.GetWindowRect(hwnd, &now)) return hr;
+    RECT* frame = static_cast<RECT*>(pvAttribute);
+    *frame = RECT{h->x + (frame->left - now.left), h->y + (frame->top - now.top),
+                  h->x + h->width - (now.right - frame->right), h->y + h->height - (now.bottom - frame->bottom)};
+    return hr;
+}
+
+HRESULT MoveOnceDesktop::IsWindowOnCurrentVirtualDesktop(HWND topLevelWindow, BOOL* onCurrentDesktop) {
+    return inner_.IsWindowOnCurrentVirtualDesktop(topLevelWindow, onCurrentDesktop);
+}
+
+std::vector<DesktopServices::Refusal> MoveOnceDesktop::TakeRefused() {
+    Gather();
+    std::vector<Refusal> taken;
+    taken.swap(refused_);
+    return taken;
 }
 
 BOOL MoveOnceDesktop::SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni) {

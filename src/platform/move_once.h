@@ -17,10 +17,10 @@ namespace qv {
 
 class MoveOnceDesktop final : public DesktopServices {
 public:
-    // remind: called when the first move of a command is held, for services
-    // whose message loop may not end the command by itself (a system modal
-    // loop that dispatches our messages): it should see that EndCommand
-    // comes soon.
+    // remind: called when the first move of a command is held, or a window
+    // first refuses us, for services whose message loop may not end the
+    // command by itself (a system modal loop that dispatches our messages):
+    // it should see that EndCommand comes soon, and the refusals are told.
     explicit MoveOnceDesktop(DesktopServices& inner, std::function<void()> remind = {});
 
     HWND GetWindow(HWND hWnd, UINT uCmd) override;
@@ -34,6 +34,9 @@ public:
     BOOL GetCursorPos(POINT* lpPoint) override;
     BOOL SetForegroundWindow(HWND hWnd) override;
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override;
+    HRESULT DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, void* pvAttribute, DWORD cbAttribute) override;
+    HRESULT IsWindowOnCurrentVirtualDesktop(HWND topLevelWindow, BOOL* onCurrentDesktop) override;
+    std::vector<Refusal> TakeRefused() override;
     void EndCommand() override;
     Outcome LastOutcome() const override { return inner_.LastOutcome(); }
 
@@ -42,6 +45,8 @@ public:
 private:
     // Carries out the held moves now.
     void Flush();
+    // Gathers what the inner services refused in the call just made.
+    void Gather();
 
     struct Held {
         HWND window;
@@ -53,6 +58,7 @@ private:
     DesktopServices& inner_;
     std::function<void()> remind_;
     std::vector<Held> held_;  // in the order of each window's first move
+    std::vector<Refusal> refused_;  // gathered, not yet taken
 };
 
 }  // namespace qv

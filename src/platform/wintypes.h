@@ -15,6 +15,7 @@ using LONG = std::int32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using HRESULT = std::int32_t;
 
 // Opaque handles: the program only passes them back to the services.
 struct HWND__;
@@ -118,7 +119,17 @@ constexpr UINT MB_DEFBUTTON2 = 0x00000100;
 
 // Errors
 constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+
+// COM results
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+
+// DwmGetWindowAttribute
+constexpr DWORD DWMWA_EXTENDED_FRAME_BOUNDS = 9;
+constexpr DWORD DWMWA_CLOAKED = 14;
 
 // Virtual keys the dialogs answer to
 constexpr UINT VK_TAB = 0x09;

@@ -6,6 +6,8 @@
 // Win32 (e2e::Dialog), and the program run as a command with its output in
 // files, alone or from a cmd.exe loop.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "e2e/desktop_driver.h"
@@ -272,6 +274,23 @@ public:
         // machine twenty starts of a Wine process alone have taken longer
         // than one bound.
         return RunCaptured(cmd.c_str(), command, kCommandMs * static_cast<DWORD>(verbs.size()));
+    }
+
+    WindowId OpenOnAnotherDesktop() override {
+        const char* on = std::getenv("QUORVEL_STANDINS");
+        if (!on || std::strcmp(on, "1") != 0) {
+            failure_ = "Wine has no virtual desktops: this needs the stand-ins (CTest entry e2e_standin_tests)";
+            return 0;
+        }
+        const RECT r = e2e::InitialPlace(9);
+        const std::vector<HWND> opened = windows_.Foreign().Open(
+            {L"Window on another desktop:" + std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," +
+             std::to_wstring(r.right - r.left) + L"," + std::to_wstring(r.bottom - r.top) + L":elsewhere"});
+        if (opened.size() != 1) {
+            failure_ = "the window owner did not show its window";
+            return 0;
+        }
+        return Id(opened.front());
     }
 
     std::vector<WindowId> OpenWindows(const std::vector<WindowPlan>& plans) override {

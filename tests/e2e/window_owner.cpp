@@ -3,10 +3,14 @@
 // boundaries as it does on a real desktop.
 //
 //   e2e_window_owner.exe SPEC...
-//   SPEC = TITLE:X,Y,W,H[:STATE...]   STATE = min | max | hang
+//   SPEC = TITLE:X,Y,W,H[:STATE...]
+//   STATE = min | max | hang | cloaked | elsewhere | bordered
 //
 // "hang" gives the window a thread of its own that stops pumping messages once
 // the window is shown (for 60 s), the way a busy or frozen program does.
+// "cloaked", "elsewhere" and "bordered" mark the window for the stand-in
+// dwmapi and virtual desktop manager (tests/standins): kept from view though
+// shown, on another virtual desktop, and with Windows 11's invisible borders.
 // The process ends when its last window has been destroyed (closed by Quorvel,
 // say); the tests end it otherwise.
 #include <atomic>
@@ -18,6 +22,8 @@
 
 #include <windows.h>
 
+#include "standins/marks.h"
+
 namespace {
 
 constexpr UINT kAllClosed = WM_APP + 1;
@@ -28,6 +34,7 @@ struct WindowSpec {
     int x = 0, y = 0, w = 0, h = 0;
     int show = SW_SHOWNOACTIVATE;
     bool hang = false;
+    std::vector<const wchar_t*> marks;  // window properties for the stand-ins
 };
 
 std::atomic<int> liveWindows{0};
@@ -57,6 +64,8 @@ LRESULT CALLBACK OwnedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_PAINT: Paint(h); return 0;
     case WM_DESTROY:
+        for (const wchar_t* mark : {QUORVEL_MARK_CLOAKED, QUORVEL_MARK_OTHER_DESKTOP, QUORVEL_MARK_BORDERED})
+            RemovePropW(h, mark);
         if (--liveWindows == 0) PostThreadMessageW(mainThread, kAllClosed, 0, 0);
         break;
     }
@@ -83,6 +92,8 @@ HWND Open(const WindowSpec& spec) {
                              spec.y, spec.w, spec.h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!h) return nullptr;
     SetWindowLongPtrW(h, GWLP_USERDATA, opened++);
+    // Marked before it shows: the window is never seen unmarked.
+    for (const wchar_t* mark : spec.marks) SetPropW(h, mark, reinterpret_cast<HANDLE>(1));
     ++liveWindows;
     ShowWindow(h, spec.show);
     UpdateWindow(h);
@@ -113,6 +124,12 @@ bool Parse(const std::wstring& arg, WindowSpec& spec) {
             spec.show = SW_SHOWMAXIMIZED;
         else if (state == L"hang")
             spec.hang = true;
+        else if (state == L"cloaked")
+            spec.marks.push_back(QUORVEL_MARK_CLOAKED);
+        else if (state == L"elsewhere")
+            spec.marks.push_back(QUORVEL_MARK_OTHER_DESKTOP);
+        else if (state == L"bordered")
+            spec.marks.push_back(QUORVEL_MARK_BORDERED);
         else
             return false;
         at = next;

@@ -129,6 +129,24 @@ TEST_F(CommandTest, TileAndCascadeMoveEachWindowOnce) {
     }
 }
 
+// A window on another virtual desktop is no target: close all closes the
+// windows of the desktop shown and leaves it open. (Under Wine the stand-in
+// virtual desktop manager plays the other desktop: CTest entry
+// e2e_standin_tests.)
+TEST_F(CommandTest, CloseAllLeavesAWindowOnAnotherDesktop) {
+    const std::vector<WindowId> here = OpenWindows({kDN, kON});
+    ASSERT_EQ(here.size(), 2u);
+    const WindowId there = D().OpenOnAnotherDesktop();
+    if (!there) {
+        if (D().Failure().rfind("Wine has no virtual desktops", 0) == 0) GTEST_SKIP() << D().Failure();
+        FAIL() << D().Failure();
+    }
+    ASSERT_TRUE(D().Choose(Menu::Right, "w"));
+    EXPECT_TRUE(D().WaitUntil([&] { return !D().LookAt(here[0]).exists && !D().LookAt(here[1]).exists; }));
+    ASSERT_TRUE(D().Sync());
+    EXPECT_TRUE(D().LookAt(there).exists) << D().Describe(there);
+}
+
 INSTANTIATE_TEST_SUITE_P(TrayMenus, TileTest, ::testing::Values(1, 2, 3, 5, 7),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "Windows";

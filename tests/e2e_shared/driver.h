@@ -186,6 +186,13 @@ public:
     // stack has settled, and they are exactly the targets the program will
     // see; what did not come as asked is in Failure().
     virtual std::vector<WindowId> OpenWindows(const std::vector<WindowPlan>& plans) = 0;
+    // Opens one ordinary window on a virtual desktop other than the one
+    // shown and waits until it is there; 0 where the edition has no other
+    // desktop, with the reason in Failure(). Under X11 a client the window
+    // manager puts on its second desktop; under Wine, which has no virtual
+    // desktops, a window of another process that the stand-in virtual
+    // desktop manager (tests/standins) reports elsewhere, where it is loaded.
+    virtual WindowId OpenOnAnotherDesktop() = 0;
     // Closes every window opened so far and waits until they are gone.
     virtual void CloseWindows() = 0;
     virtual Look LookAt(WindowId w) = 0;

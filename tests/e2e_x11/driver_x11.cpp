@@ -207,6 +207,13 @@ public:
         return out;
     }
 
+    WindowId OpenOnAnotherDesktop() override {
+        failure_.clear();
+        const Window w = clients_.Client().OpenElsewhere("Window on another desktop", PlannedWindows::Initial(9));
+        if (!w) failure_ = "the client did not come up on the second desktop\n" + x11e2e::DescribeDesktop();
+        return w;
+    }
+
     void CloseWindows() override {
         clients_.Close();
         x11e2e::WaitUntil([&] { return TargetWindows(false, Pid()).empty(); });

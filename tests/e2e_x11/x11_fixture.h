@@ -76,6 +76,26 @@ public:
         return found;
     }
 
+    // Starts it on the window manager's second desktop; the window once the
+    // window manager has it there (managed, and no target of the desktop
+    // shown), or 0.
+    Window OpenElsewhere(const std::string& title, const Rect& at) {
+        pid_ = Spawn({"sh", "-c", "exec \"$@\" >/dev/null", "sh", clientWindowsPath, "--title", title, "--geometry",
+                      std::to_string(at.Width()) + "x" + std::to_string(at.Height()) + "+" +
+                          std::to_string(at.left) + "+" + std::to_string(at.top),
+                      "--desktop", "1"});
+        Window found = 0;
+        WaitUntil([&] {
+            for (Window w : ClientStacking()) {
+                const std::vector<Window> shown = TargetWindows(false);
+                if (PidOf(w) == pid_ && Name(w) == title && std::find(shown.begin(), shown.end(), w) == shown.end())
+                    found = w;
+            }
+            return found != 0;
+        });
+        return found;
+    }
+
 private:
     static bool Settled(Window w, State state) {
         if (state == State::Minimized) return Iconic(w);

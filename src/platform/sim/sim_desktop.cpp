@@ -153,6 +153,45 @@ void SimDesktop::NeverAnswers(HWND h) {
     if (Window* w = Find(h)) w->hung = true;
 }
 
+void SimDesktop::Refuses(HWND h) {
+    if (Window* w = Find(h)) w->refuses = true;
+}
+
+void SimDesktop::SetScaledMonitor(RECT region, int percent) {
+    scaledRegion_ = region;
+    scaledPercent_ = percent;
+}
+
+void SimDesktop::SetCloaked(HWND h, bool cloaked) {
+    dwm_ = true;
+    if (Window* w = Find(h)) w->cloaked = cloaked;
+}
+
+void SimDesktop::SetInvisibleBorders(HWND h, RECT borders) {
+    dwm_ = true;
+    if (Window* w = Find(h)) w->borders = borders;
+}
+
+void SimDesktop::SetOnOtherDesktop(HWND h, bool elsewhere) {
+    virtualDesktops_ = true;
+    if (Window* w = Find(h)) w->elsewhere = elsewhere;
+}
+
+bool SimDesktop::Refused(HWND h) {
+    const Window* w = Find(h);
+    if (!w || !w->refuses) return false;
+    const bool known = std::any_of(refused_.begin(), refused_.end(), [h](const Refusal& r) { return r.window == h; });
+    if (!known) refused_.push_back(Refusal{h, w->name});
+    return true;
+}
+
+int SimDesktop::ScaleAt(const RECT& r) const {
+    const LONG x = r.left + (r.right - r.left) / 2;
+    const LONG y = r.top + (r.bottom - r.top) / 2;
+    const RECT& m = scaledRegion_;
+    return x >= m.left && x < m.right && y >= m.top && y < m.bottom ? scaledPercent_ : 100;
+}
+
 bool SimDesktop::Exists(HWND h) const { return Find(h) != nullptr; }
 
 RECT SimDesktop::RectOf(HWND h) const {
@@ -312,8 +351,15 @@ BOOL SimDesktop::MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BO
     Window* w = Find(hWnd);
     Record("MoveWindow(" + Label(hWnd) + "," + std::to_string(X) + "," + std::to_string(Y) + "," +
            std::to_string(nWidth) + "," + std::to_string(nHeight) + ")");
-    if (!w) return FALSE;
+    if (!w || Refused(hWnd)) return FALSE;
     RECT r{X, Y, X + nWidth, Y + nHeight};
+    // Onto a monitor of another scale: the window's program takes the size
+    // the system suggests for the new scale, in place of the one asked for.
+    const int from = ScaleAt(w->rect), to = ScaleAt(r);
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE)) && from != to) {
+        r.right = X + static_cast<LONG>(static_cast<long long>(nWidth) * to / from);
+        r.bottom = Y + static_cast<LONG>(static_cast<long long>(nHeight) * to / from);
+    }
     if (w->style & WS_MINIMIZE) {
         w->normal = r;  // an iconic window keeps its icon place; the move applies on restore
     } else {
@@ -329,7 +375,7 @@ LRESULT SimDesktop::SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPar
     Window* w = Find(hWnd);
     std::string what = Msg == WM_SYSCOMMAND ? CommandName(wParam) : "msg" + std::to_string(Msg);
     Record("SendMessageA(" + Label(hWnd) + "," + what + ")");
-    if (!w) return 0;
+    if (!w || Refused(hWnd)) return 0;
     w->sends++;
     if (w->hung) return 0;  // passed over: the sender does not wait on a hung window
     if (w->proc) {
@@ -397,6 +443,45 @@ BOOL SimDesktop::ShowWindow(HWND hWnd, int nCmdShow) {
     if (nCmdShow == SW_HIDE) w->style &= ~WS_VISIBLE;
     else w->style |= WS_VISIBLE;
     return wasVisible;
+}
+
+HRESULT SimDesktop::DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, void* pvAttribute, DWORD cbAttribute) {
+    if (!dwm_) return E_NOTIMPL;
+    const Window* w = Find(hwnd);
+    Record("DwmGetWindowAttribute(" + Label(hwnd) + "," +
+           (dwAttribute == DWMWA_CLOAKED ? "DWMWA_CLOAKED" : dwAttribute == DWMWA_EXTENDED_FRAME_BOUNDS ? "DWMWA_EXTENDED_FRAME_BOUNDS" : "?") + ")");
+    constexpr HRESULT kInvalidArg = static_cast<HRESULT>(0x80070057u);  // E_INVALIDARG
+    if (!w || !pvAttribute) return kInvalidArg;
+    if (dwAttribute == DWMWA_CLOAKED && cbAttribute == sizeof(DWORD)) {
+        const DWORD cloaked = w->cloaked ? 2 : 0;  // DWM_CLOAKED_SHELL
+        std::memcpy(pvAttribute, &cloaked, sizeof cloaked);
+        return S_OK;
+    }
+    if (dwAttribute == DWMWA_EXTENDED_FRAME_BOUNDS && cbAttribute == sizeof(RECT)) {
+        // A minimized or maximized window shows no invisible borders.
+        RECT frame = w->rect;
+        if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE)))
+            frame = RECT{w->rect.left + w->borders.left, w->rect.top + w->borders.top,
+                         w->rect.right - w->borders.right, w->rect.bottom - w->borders.bottom};
+        std::memcpy(pvAttribute, &frame, sizeof frame);
+        return S_OK;
+    }
+    return kInvalidArg;
+}
+
+HRESULT SimDesktop::IsWindowOnCurrentVirtualDesktop(HWND topLevelWindow, BOOL* onCurrentDesktop) {
+    if (!virtualDesktops_) return E_NOTIMPL;
+    const Window* w = Find(topLevelWindow);
+    Record("IsWindowOnCurrentVirtualDesktop(" + Label(topLevelWindow) + ")");
+    if (!w || !onCurrentDesktop) return static_cast<HRESULT>(0x80070057u);
+    *onCurrentDesktop = w->elsewhere ? FALSE : TRUE;
+    return S_OK;
+}
+
+std::vector<DesktopServices::Refusal> SimDesktop::TakeRefused() {
+    std::vector<Refusal> taken;
+    taken.swap(refused_);
+    return taken;
 }
 
 DesktopServices& DefaultDesktop() {

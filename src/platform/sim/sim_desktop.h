@@ -85,6 +85,31 @@ public:
     void AskBeforeClose(HWND h, std::function<bool()> answer);
     // `h` has stopped answering messages: sends to it are passed over.
     void NeverAnswers(HWND h);
+    // `h` belongs to a program with more rights than ours: moving it and
+    // sending it system commands fail with ERROR_ACCESS_DENIED.
+    void Refuses(HWND h);
+    // A program of the window's own resizes it when a move takes it onto a
+    // monitor of another scale: every window whose rectangle's centre lies in
+    // `region` is on a monitor scaled `percent` %, the rest on one at 100 %.
+    void SetScaledMonitor(RECT region, int percent);
+
+    // --- Windows 10 and 11 ---------------------------------------------------
+    // A desktop window manager: DwmGetWindowAttribute answers from now on
+    // (each window seen, its visible frame its rectangle unless it has
+    // borders). Without it the call fails, as on Wine or Windows 7 classic,
+    // and is not logged: the program makes it only where it answers.
+    void UseDwm() { dwm_ = true; }
+    // Kept from view though shown (DWMWA_CLOAKED); turns the DWM on.
+    void SetCloaked(HWND h, bool cloaked);
+    // Invisible resize borders of these widths outside the visible frame
+    // (DWMWA_EXTENDED_FRAME_BOUNDS); turns the DWM on.
+    void SetInvisibleBorders(HWND h, RECT borders);
+    // Virtual desktops: IsWindowOnCurrentVirtualDesktop answers from now on
+    // (unlogged failure before, as with the DWM).
+    void UseVirtualDesktops() { virtualDesktops_ = true; }
+    // On another virtual desktop than the one shown; turns them on.
+    void SetOnOtherDesktop(HWND h, bool elsewhere);
+
     // Runs after every logged call, with the log line (for tests that need to
     // change the desktop at a precise moment).
     void OnCall(std::function<void(const std::string&)> hook) { onCall_ = std::move(hook); }
@@ -119,6 +144,9 @@ public:
     BOOL GetCursorPos(POINT* lpPoint) override;
     BOOL SetForegroundWindow(HWND hWnd) override;
     BOOL ShowWindow(HWND hWnd, int nCmdShow) override;
+    HRESULT DwmGetWindowAttribute(HWND hwnd, DWORD dwAttribute, void* pvAttribute, DWORD cbAttribute) override;
+    HRESULT IsWindowOnCurrentVirtualDesktop(HWND topLevelWindow, BOOL* onCurrentDesktop) override;
+    std::vector<Refusal> TakeRefused() override;
 
 private:
     struct Window {
@@ -136,6 +164,10 @@ private:
         bool hung = false;
         int sends = 0;
         WindowProc proc;
+        bool refuses = false;
+        bool cloaked = false;
+        bool elsewhere = false;
+        RECT borders{0, 0, 0, 0};
     };
 
     Window* Find(HWND h);
@@ -147,6 +179,9 @@ private:
     void Close(HWND h);
     std::string Label(HWND h) const;
     void NotifyChanged(HWND h);
+    // A call that acts on a refusing window: recorded, and true (the call fails).
+    bool Refused(HWND h);
+    int ScaleAt(const RECT& r) const;
 
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> zorder_;  // topmost first
@@ -159,6 +194,11 @@ private:
     bool cursorReadable_ = true;
     HWND foreground_ = nullptr;
     std::vector<std::string> log_;
+    bool dwm_ = false;
+    bool virtualDesktops_ = false;
+    std::vector<Refusal> refused_;
+    RECT scaledRegion_{0, 0, 0, 0};
+    int scaledPercent_ = 100;
     std::function<void(const std::string&)> onCall_;
 };
 
