@@ -143,8 +143,9 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return Notices().size() == 1; }))
             << Notices().size() << " notices " << (NotificationServiceRuns() ? "given" : "shown")
             << "; notifications given: " << ::testing::PrintToString(NotificationsGiven());
-        if (NotificationServiceRuns())
+        if (NotificationServiceRuns()) {
             EXPECT_TRUE(Q().ShownWindows(kNoticeTitle).empty()) << "a message box beside the notification";
+        }
         EXPECT_NE(Q().Log().find("places every window itself"), std::string::npos) << Q().Log();
     }
 
