@@ -77,8 +77,8 @@ std::string RefusedText(const std::vector<std::string>& titles) {
     // The reason first: a balloon holds 255 characters, and a long list of
     // titles is what may be cut.
     std::string text = "Windows did not let Quorvel move, minimize or close ";
-    text += titles.size() == 1 ? "this window" : "these windows";
-    text += ": their program runs as administrator. Run Quorvel as administrator to reach them too.";
+    text += titles.size() == 1 ? "this window: its program runs" : "these windows: their programs run";
+    text += " as administrator. Run Quorvel as administrator to reach them too.";
     for (size_t i = 0; i < titles.size(); i++) {
         text += i == 0 ? " " : ", ";
         text += titles[i].empty() ? std::string("(untitled)") : "\"" + titles[i] + "\"";
