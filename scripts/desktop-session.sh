@@ -22,6 +22,8 @@
 #   start_trayer         an XEmbed tray host docked at the bottom right,
 #                        40 x 20, as a dock without a strut
 #   run_command CMD...   runs the command and exits with its status
+. "$(dirname "${BASH_SOURCE[0]}")/session-bus.sh"
+
 desktop_pids=()
 
 started() { desktop_pids+=("$!"); }
@@ -86,21 +88,7 @@ start_bus() {
     [ -n "$file" ] || { echo "$desktop_name: no D-Bus service $name installed" >&2; exit 1; }
     ln -s "$file" "$work/services/"
   done
-  cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$work/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+  bus_config "$work" >"$work/bus.conf"
   dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile --print-address=3 3>"$work/bus" \
     >"$work/dbus.log" 2>&1 &
   started

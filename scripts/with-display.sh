@@ -19,7 +19,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;dwmapi=b}
 # The server picks a free display number itself and writes it once it
 # accepts connections: two runs started together cannot take the same one.
 display_file=$(mktemp)
-bus_conf=$(mktemp)
+bus_dir=$(mktemp -d)
 Xvfb -displayfd 3 -noreset -screen 0 "$screen" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 tray_pid=
@@ -30,7 +30,8 @@ cleanup() {
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -f "$display_file" "$bus_conf" "$bus_conf.address"
+  rm -f "$display_file"
+  rm -rf "$bus_dir"
 }
 trap cleanup EXIT
 for _ in $(seq 1 200); do
@@ -73,30 +74,19 @@ fi
 
 # A session bus of its own that can start no service: a notification daemon
 # of the machine's or the caller's own session bus stays out of the tests.
-cat >"$bus_conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=${TMPDIR:-/tmp}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+. "$here/scripts/session-bus.sh"
+mkdir "$bus_dir/services"
+bus_config "$bus_dir" >"$bus_dir/bus.conf"
 
-dbus-daemon --config-file="$bus_conf" --nofork --nopidfile --print-address=3 3>"$bus_conf.address" \
+dbus-daemon --config-file="$bus_dir/bus.conf" --nofork --nopidfile --print-address=3 3>"$bus_dir/address" \
   >/dev/null 2>&1 &
 bus_pid=$!
 for _ in $(seq 1 200); do
-  [ -s "$bus_conf.address" ] && break
+  [ -s "$bus_dir/address" ] && break
   sleep 0.05
 done
-[ -s "$bus_conf.address" ] || { echo "with-display: dbus-daemon did not start" >&2; exit 1; }
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$bus_conf.address")
+[ -s "$bus_dir/address" ] || { echo "with-display: dbus-daemon did not start" >&2; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$bus_dir/address")
 export DBUS_SESSION_BUS_ADDRESS
 
 # The stand-ins of Windows 10 and 11's desktop window manager and virtual
