@@ -1,7 +1,9 @@
 // Quorvel's life as a resident program where it is the Windows edition's
 // own: Alt+F4 reaching the hidden main form that a tray command leaves
-// active (under X11 that window is never active), and a window whose thread
-// stopped answering (Windows' hung windows, which the program passes over).
+// active (under X11 that window is never active), a window whose thread
+// stopped answering (Windows' hung windows, which the program passes over),
+// and a close that waits on a window asking its user (under X11 a close is
+// asked for, never waited on).
 // What both editions share is in tests/e2e_shared/lifecycle_test.cpp.
 #include "e2e/e2e_fixture.h"
 
@@ -75,6 +77,60 @@ TEST_F(QuorvelTest, AHungWindowDoesNotFreezeTheProgram) {
 
     ASSERT_TRUE(Q().Exit());
     EXPECT_EQ(Q().ExitCode(), 0);
+}
+
+// --- A verb given up on while a close waits ----------------------------------------
+
+// `Quorvel.exe ARGS` as a shell starts it, not waited for here.
+HANDLE StartVerb(const std::wstring& args) {
+    std::wstring command = L"\"" + QuorvelSession::exePath + L"\" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                        &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+long ExitCodeOf(HANDLE process) {
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<long>(code);
+}
+
+// A close rule sends each close and waits for it, as Windows' own commands
+// do; a window that asks its user first holds the command until answered. A
+// verb given meanwhile was told it had not run (its caller gave up): once
+// the close is done, it must not run after all.
+TEST_F(QuorvelTest, AVerbGivenUpOnWhileACloseWaitsForItsWindowNeverRunsLater) {
+    const std::vector<HWND> windows = OpenWindows({kDN, kON});
+    const std::vector<HWND> asks = Foreign().Open({L"Unsaved text:600,300,300,200:min:asks"});
+    ASSERT_EQ(asks.size(), 1u);
+    const RECT before[] = {RectOf(windows[0]), RectOf(windows[1])};
+
+    HANDLE close = StartVerb(L"close-minimized --timeout=120");
+    ASSERT_TRUE(close);
+    HWND prompt = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (prompt = FindWindowW(L"#32770", L"Unsaved changes")) != nullptr; }, 30000))
+        << "the window was not asked to close";
+    HANDLE tile = StartVerb(L"tile --timeout=2");
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(WaitForExit(tile, 30000));
+    EXPECT_EQ(ExitCodeOf(tile), 4) << "the tile given while the close waited did not time out";
+    CloseHandle(tile);
+
+    if (prompt) PostMessageW(prompt, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitForExit(close, 30000));
+    EXPECT_EQ(ExitCodeOf(close), 0);
+    CloseHandle(close);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(asks[0]); })) << "the window that asked is still open";
+
+    ASSERT_TRUE(Q().Sync());
+    for (size_t i = 0; i < 2; i++)
+        EXPECT_TRUE(RectIs(windows[i], before[i])) << "the tile given up on ran later: " << RectText(RectOf(windows[i]));
+    ASSERT_TRUE(Q().Exit());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 //
 //   e2e_window_owner.exe SPEC...
 //   SPEC = TITLE:X,Y,W,H[:STATE...]
-//   STATE = min | max | hang | cloaked | elsewhere | bordered
+//   STATE = min | max | hang | asks | cloaked | elsewhere | bordered
 //
 // "hang" gives the window a thread of its own that stops pumping messages once
 // the window is shown (for 60 s), the way a busy or frozen program does.
+// "asks" makes the window ask before it closes, as an editor holding unsaved
+// text does: a close waits on a message box titled "Unsaved changes" until
+// someone answers it.
 // "cloaked", "elsewhere" and "bordered" mark the window for the stand-in
 // dwmapi and virtual desktop manager (tests/standins): kept from view though
 // shown, on another virtual desktop, and with Windows 11's invisible borders.
@@ -28,12 +31,14 @@ namespace {
 
 constexpr UINT kAllClosed = WM_APP + 1;
 constexpr DWORD kHangMs = 60000;
+constexpr wchar_t kAsksProperty[] = L"QuorvelE2eAsks";
 
 struct WindowSpec {
     std::wstring title;
     int x = 0, y = 0, w = 0, h = 0;
     int show = SW_SHOWNOACTIVATE;
     bool hang = false;
+    bool asks = false;
     std::vector<const wchar_t*> marks;  // window properties for the stand-ins
 };
 
@@ -63,7 +68,12 @@ void Paint(HWND h) {
 LRESULT CALLBACK OwnedProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_PAINT: Paint(h); return 0;
+    case WM_CLOSE:
+        // Not owned by the window: a minimized owner would hide its question.
+        if (GetPropW(h, kAsksProperty)) MessageBoxW(nullptr, L"Save the changes?", L"Unsaved changes", MB_OK);
+        break;
     case WM_DESTROY:
+        RemovePropW(h, kAsksProperty);
         for (const wchar_t* mark : {QUORVEL_MARK_CLOAKED, QUORVEL_MARK_OTHER_DESKTOP, QUORVEL_MARK_BORDERED})
             RemovePropW(h, mark);
         if (--liveWindows == 0) PostThreadMessageW(mainThread, kAllClosed, 0, 0);
@@ -94,6 +104,7 @@ HWND Open(const WindowSpec& spec) {
     SetWindowLongPtrW(h, GWLP_USERDATA, opened++);
     // Marked before it shows: the window is never seen unmarked.
     for (const wchar_t* mark : spec.marks) SetPropW(h, mark, reinterpret_cast<HANDLE>(1));
+    if (spec.asks) SetPropW(h, kAsksProperty, reinterpret_cast<HANDLE>(1));
     ++liveWindows;
     ShowWindow(h, spec.show);
     UpdateWindow(h);
@@ -124,6 +135,8 @@ bool Parse(const std::wstring& arg, WindowSpec& spec) {
             spec.show = SW_SHOWMAXIMIZED;
         else if (state == L"hang")
             spec.hang = true;
+        else if (state == L"asks")
+            spec.asks = true;
         else if (state == L"cloaked")
             spec.marks.push_back(QUORVEL_MARK_CLOAKED);
         else if (state == L"elsewhere")
