@@ -507,8 +507,10 @@ private:
         si.hStdError = err;
         PROCESS_INFORMATION pi{};
         Ran ran;
-        if (CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                           nullptr, &si, &pi)) {
+        const BOOL started = CreateProcessW(application, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                            nullptr, nullptr, &si, &pi);
+        const DWORD startError = started ? 0 : GetLastError();
+        if (started) {
             if (e2e::WaitForExit(pi.hProcess, boundMs)) {
                 DWORD code = 0;
                 GetExitCodeProcess(pi.hProcess, &code);
@@ -523,6 +525,8 @@ private:
         CloseHandle(err);
         ran.out = ReadFileText(outPath);
         ran.err = ReadFileText(errPath);
+        // Said, so that a case failing for want of a start tells why.
+        if (!started) ran.err += "e2e: the command did not start (error " + std::to_string(startError) + ")\n";
         return ran;
     }
 

@@ -60,6 +60,28 @@ DwmGetWindowAttributeFn LoadDwmGetWindowAttribute() {
         reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute")));
 }
 
+// COM's two calls, from ole32 in the system folder, loaded only when the
+// virtual desktops are first asked about: the exe itself imports nothing
+// more than it did before Windows 10, so every start, a verb's included,
+// loads only what it needs.
+struct Com {
+    using InitializeFn = ::HRESULT(WINAPI*)(void*, ::DWORD);
+    using CreateInstanceFn = ::HRESULT(WINAPI*)(const ::GUID&, ::IUnknown*, ::DWORD, const ::GUID&, void**);
+    InitializeFn initialize = nullptr;
+    CreateInstanceFn createInstance = nullptr;
+};
+
+Com LoadCom() {
+    Com com;
+    const ::HMODULE ole32 = ::LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!ole32) return com;
+    com.initialize =
+        reinterpret_cast<Com::InitializeFn>(reinterpret_cast<void*>(::GetProcAddress(ole32, "CoInitializeEx")));
+    com.createInstance =
+        reinterpret_cast<Com::CreateInstanceFn>(reinterpret_cast<void*>(::GetProcAddress(ole32, "CoCreateInstance")));
+    return com;
+}
+
 class Win32Desktop final : public DesktopServices {
 public:
     // A walk of the top-level windows steps through the stack as it stood
@@ -167,13 +189,18 @@ private:
     VirtualDesktopManager* Manager() {
         if (manager_ || managerMissing_) return manager_;
         // The program's one thread; a thread that has COM already keeps it.
-        const ::HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        static const Com com = LoadCom();
+        if (!com.initialize || !com.createInstance) {
+            managerMissing_ = true;
+            return nullptr;
+        }
+        const ::HRESULT init = com.initialize(nullptr, COINIT_APARTMENTTHREADED);
         if (FAILED(init) && init != RPC_E_CHANGED_MODE) {
             managerMissing_ = true;
             return nullptr;
         }
         void* made = nullptr;
-        const ::HRESULT hr = ::CoCreateInstance(kClsidVirtualDesktopManager, nullptr, CLSCTX_ALL,
+        const ::HRESULT hr = com.createInstance(kClsidVirtualDesktopManager, nullptr, CLSCTX_ALL,
                                                 kIidVirtualDesktopManager, &made);
         if (FAILED(hr) || !made) {
             if (hr == REGDB_E_CLASSNOTREG || hr == CLASS_E_CLASSNOTAVAILABLE || hr == E_NOINTERFACE)
